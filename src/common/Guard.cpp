@@ -1,0 +1,56 @@
+#include "Guard.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex reporterMutex;
+Guard::Reporter &reporterSlot()
+{
+    static Guard::Reporter reporter;
+    return reporter;
+}
+} // namespace
+
+namespace Guard {
+
+void setReporter(Reporter reporter)
+{
+    QMutexLocker lock(&reporterMutex);
+    reporterSlot() = std::move(reporter);
+}
+
+void report(const QString &message)
+{
+    Reporter reporter;
+    {
+        QMutexLocker lock(&reporterMutex);
+        reporter = reporterSlot();
+    }
+    try {
+        if (reporter)
+            reporter(message);
+        else
+            qWarning().noquote() << message;
+    } catch (...) {
+        qWarning().noquote() << message;
+    }
+}
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const UserError &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Memória insuficiente.");
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido.");
+    }
+}
+
+} // namespace Guard
