@@ -9,9 +9,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavix"));
     int rc = 1;
-    Guard::setReporter([](const QString &message) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tavix"), message);
-    });
+    Guard::setReporter(
+        [](const QString &message) { QMessageBox::critical(nullptr, QStringLiteral("Tavix"), message); });
     Guard::run([&] {
         PlaceholderWindow window;
         window.show();

@@ -8,7 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-namespace {
+namespace
+{
 QMutex foldersMutex;
 QString programOverride;
 QString dataOverride;
@@ -25,8 +26,7 @@ QString Folders::programDir()
 {
     {
         QMutexLocker lock(&foldersMutex);
-        if (!programOverride.isEmpty())
-            return programOverride;
+        if (!programOverride.isEmpty()) return programOverride;
     }
     return QCoreApplication::applicationDirPath();
 }
@@ -35,12 +35,10 @@ QString Folders::dataDir()
 {
     {
         QMutexLocker lock(&foldersMutex);
-        if (!dataOverride.isEmpty())
-            return dataOverride;
+        if (!dataOverride.isEmpty()) return dataOverride;
     }
     const QString program = programDir();
-    if (isWritableDir(program))
-        return program;
+    if (isWritableDir(program)) return program;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(user);
     return user;
@@ -51,20 +49,19 @@ QStringList Folders::templateDirs()
     const QString data = QDir(dataDir()).filePath(QStringLiteral("Equipamentos"));
     const QString program = QDir(programDir()).filePath(QStringLiteral("Equipamentos"));
     QStringList dirs{data};
-    if (QDir::cleanPath(QFileInfo(program).absoluteFilePath()) != QDir::cleanPath(QFileInfo(data).absoluteFilePath()))
+    if (QDir::cleanPath(QFileInfo(program).absoluteFilePath()) !=
+        QDir::cleanPath(QFileInfo(data).absoluteFilePath()))
         dirs << program;
     return dirs;
 }
 
 QString Folders::resolveTemplate(const QString &fileName)
 {
-    if (QFileInfo(fileName).isAbsolute())
-        return fileName;
+    if (QFileInfo(fileName).isAbsolute()) return fileName;
     const QStringList dirs = templateDirs();
     for (const QString &dir : dirs) {
         const QString path = QDir(dir).filePath(fileName);
-        if (QFileInfo::exists(path))
-            return path;
+        if (QFileInfo::exists(path)) return path;
     }
     return QDir(dirs.first()).filePath(fileName);
 }

@@ -4,7 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 QMutex reporterMutex;
 Guard::Reporter &reporterSlot()
 {
@@ -13,7 +14,8 @@ Guard::Reporter &reporterSlot()
 }
 } // namespace
 
-namespace Guard {
+namespace Guard
+{
 
 void setReporter(Reporter reporter)
 {

@@ -10,7 +10,8 @@
 // exception unwinds the event loop or terminates a thread. The application installs
 // the reporter (a message box on the main thread); workers install none and read
 // the text from Guard::run's result instead.
-namespace Guard {
+namespace Guard
+{
 using Reporter = std::function<void(const QString &)>;
 
 void setReporter(Reporter reporter);
@@ -38,8 +39,7 @@ template <class F> bool capture(F &&f, QString *error) noexcept
         std::forward<F>(f)();
         return true;
     } catch (...) {
-        if (error)
-            *error = currentExceptionText();
+        if (error) *error = currentExceptionText();
         return false;
     }
 }

@@ -34,12 +34,12 @@ public:
     QString value(const QString &section, const QString &key, const QString &fallback) const;
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    QStringList sections() const;                 // in file order, first spelling
+    QStringList sections() const;                   // in file order, first spelling
     QStringList keys(const QString &section) const; // in file order, first spelling
 
 private:
     struct Line;
-    QList<QString> m_lines;  // decoded text of each line, without its line end
+    QList<QString> m_lines; // decoded text of each line, without its line end
     bool m_crlf = false;
     bool m_bom = false;
     bool m_latin1 = false;

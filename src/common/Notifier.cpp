@@ -6,7 +6,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
-namespace {
+namespace
+{
 QMutex handlerMutex;
 Notifier::Handler &handlerSlot()
 {
@@ -32,7 +33,8 @@ void deliver(const QString &message)
 }
 } // namespace
 
-namespace Notifier {
+namespace Notifier
+{
 
 void setHandler(Handler handler)
 {
@@ -44,7 +46,8 @@ void notify(const QString &message)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [message] { deliver(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [message] { deliver(message); }, Qt::QueuedConnection);
         return;
     }
     deliver(message);

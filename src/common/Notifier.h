@@ -6,7 +6,8 @@
 // The application installs the handler; it always runs on the main thread: a notice
 // raised on another thread is queued to the main thread, or dropped when there is
 // no application object.
-namespace Notifier {
+namespace Notifier
+{
 using Handler = std::function<void(const QString &)>;
 
 void setHandler(Handler handler);

@@ -4,13 +4,18 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr double msPerDay = 86400000.0;
 }
 
-namespace PlatformDateTime {
+namespace PlatformDateTime
+{
 
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 double fromDate(const QDate &date)
 {
@@ -32,27 +37,23 @@ double fromDateTime(const QDateTime &dateTime)
 
 QDate toDate(double value)
 {
-    if (!std::isfinite(value))
-        return {};
+    if (!std::isfinite(value)) return {};
     return epoch().addDays(static_cast<qint64>(std::trunc(value)));
 }
 
 QTime toTime(double value)
 {
-    if (!std::isfinite(value))
-        return {};
+    if (!std::isfinite(value)) return {};
     double frac = std::fabs(value - std::trunc(value));
     qint64 ms = std::llround(frac * msPerDay);
-    if (ms >= static_cast<qint64>(msPerDay))
-        ms = static_cast<qint64>(msPerDay) - 1;
+    if (ms >= static_cast<qint64>(msPerDay)) ms = static_cast<qint64>(msPerDay) - 1;
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
 QDateTime toDateTime(double value)
 {
     // Rounding to the millisecond may carry into the next day.
-    if (!std::isfinite(value))
-        return {};
+    if (!std::isfinite(value)) return {};
     const double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * msPerDay);
     QDate date = epoch().addDays(static_cast<qint64>(whole));
@@ -61,7 +62,8 @@ QDateTime toDateTime(double value)
 
 double encodeTime(int hour, int minute, int second, int msec)
 {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+        msec > 999)
         throw UserError(QStringLiteral("Invalid argument to time encode"));
     return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / msPerDay;
 }

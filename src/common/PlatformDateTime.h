@@ -5,7 +5,8 @@
 
 // The platform date-time scale: a double of days since 30/12/1899, the fraction being
 // the time of day. Used across the plug-in boundary and in the variables' arithmetic.
-namespace PlatformDateTime {
+namespace PlatformDateTime
+{
 QDate epoch(); // 30/12/1899
 
 double fromDate(const QDate &date);

@@ -9,7 +9,8 @@
 // QLocale::setDefault). Qt's own date patterns and QLocale::toDate/toTime are never
 // used for the variables' texts: dates and times are built from and parsed into fields.
 // Numbers never carry a group separator, and parsing never accepts one.
-namespace Regional {
+namespace Regional
+{
 
 // QLocale().decimalPoint()
 QChar decimalSeparator();

@@ -1,0 +1,70 @@
+#pragma once
+#include <QDomElement>
+#include <QString>
+#include <cstdint>
+
+class VxBuffer;
+
+namespace Var
+{
+
+// Type codes; the editor chooses its control by them.
+enum Tipo : uint8_t {
+    TipoUnsigned = 0, // also VarSenha
+    TipoSigned = 1,
+    TipoFloat = 2,
+    TipoString = 3,
+    TipoLista = 4,
+    TipoDate = 5,
+    TipoTime = 6,
+    TipoProgHoraria = 7,
+    TipoIP = 8,
+    TipoBitString = 9,
+    TipoSeparador = 10,
+    TipoBacnetObject = 11,
+    TipoStruct = 12,
+};
+
+// A configuration variable of a device template: holds a value and its typed default,
+// and converts the value to and from text, a "raw" block and a "vxconfigs" entry.
+class Variavel
+{
+public:
+    virtual ~Variavel() = default;
+    Variavel(const Variavel &) = delete;
+    Variavel &operator=(const Variavel &) = delete;
+
+    uint8_t GetTipo() const { return tipo; }
+    const QString &GetDescricao() const { return descricao; }
+    const QString &GetUnidade() const { return unidade; }
+    const QString &GetInfo() const { return info; }
+    const QString &GetDefaultText() const { return defaultText; }
+
+    // Raises UserError with the message for the user and leaves the value unchanged.
+    virtual void SetValueAsString(const QString &text) = 0;
+    virtual QString GetValueAsString() const = 0;
+    virtual bool IsDefault() const = 0;
+    virtual void SaveToBuffer_RAW(VxBuffer &buf) const = 0;
+    virtual void SaveToBuffer(VxBuffer &buf) const = 0;
+    virtual void LoadFromBuffer_RAW(VxBuffer &buf) = 0;
+    virtual void LoadFromBuffer(VxBuffer &buf) = 0;
+    virtual void LoadDefault() = 0;
+    virtual void Increment(uint32_t count) = 0;
+
+    // Read from the template element; never changed afterwards.
+    const uint32_t offset;
+    const QString descricao;
+    const QString defaultText; // the "default" attribute as written
+    const QString unidade;
+    const QString info;
+    const QString tag;
+    const bool incr_on_copy;
+
+protected:
+    Variavel(uint8_t tipoCode, const QDomElement &element);
+
+private:
+    const uint8_t tipo;
+};
+
+} // namespace Var
