@@ -37,9 +37,9 @@ BalaoAviso::BalaoAviso(QWidget *parent)
 void BalaoAviso::mostra(const QString &texto, const QPoint &ancora, int milissegundos)
 {
     m_texto->setText(texto);
-    const int larguraTexto = LarguraMaxima - m_icone->sizeHint().width() - 18;
-    m_texto->setFixedWidth(larguraTexto);
-    adjustSize();
+    // As wide as allowed; the text wraps to fit.
+    QLayout *l = layout();
+    resize(LarguraMaxima, l->hasHeightForWidth() ? l->heightForWidth(LarguraMaxima) : sizeHint().height());
 
     QPoint pos = ancora - QPoint(width(), height());
     if (QScreen *tela = QGuiApplication::screenAt(ancora) ? QGuiApplication::screenAt(ancora)
@@ -51,7 +51,6 @@ void BalaoAviso::mostra(const QString &texto, const QPoint &ancora, int milisseg
     }
     move(pos);
     show();
-    raise();
     m_tempo.start(milissegundos);
 }
 

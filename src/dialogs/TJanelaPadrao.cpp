@@ -58,6 +58,8 @@ void TJanelaPadrao::setTamanhoCliente(int largura, int altura)
     }
     largura = std::max(largura, m_pfTitulo->sizeHint().width());
     setFixedSize(largura, altura);
+    // A hidden dialog gets its resize event only when shown.
+    m_pfTitulo->setGeometry(0, 0, largura, PainelTitulo::Altura);
 }
 
 void TJanelaPadrao::coloca(QWidget *controle, int x, int y, int largura, int altura)
