@@ -38,7 +38,6 @@ TJanelaAddEditRede::TJanelaAddEditRede(QWidget *owner, const QList<Interface> &i
     for (const Interface &i : interfaces)
         m_cbInterface->addItem(i.descricao, i.chave);
     m_cbInterface->setCurrentIndex(-1);
-    m_btCancelar->setAutoDefault(false);
 
     coloca(m_lbInterface, 20, 42, 0, 0);
     coloca(m_cbInterface, 20, 64, 260, 22);

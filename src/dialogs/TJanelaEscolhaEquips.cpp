@@ -52,7 +52,6 @@ TJanelaEscolhaEquips::TJanelaEscolhaEquips(QWidget *owner, const QList<Entrada> 
 
     m_btCancelar->setObjectName(QStringLiteral("btCancelar"));
     m_btOk->setObjectName(QStringLiteral("btOk"));
-    m_btCancelar->setAutoDefault(false);
 
     m_lboxEquips->setGeometry(10, 40, 257, 231);
     coloca(m_btCancelar, 22, 282, 97, 24);

@@ -45,7 +45,6 @@ TJanelaReplicar::TJanelaReplicar(QWidget *owner)
     fonte.setPixelSize(12);
     m_seQuantidade->setFont(fonte);
     m_seQuantidade->installEventFilter(this);
-    m_btCancelar->setAutoDefault(false);
 
     coloca(m_label1, 30, 58, 0, 0);
     coloca(m_label2, 30, 90, 0, 0);
