@@ -1,8 +1,10 @@
 #include "Guard.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace
 {
@@ -25,6 +27,13 @@ void setReporter(Reporter reporter)
 
 void report(const QString &message)
 {
+    // The reporter shows a message box: off the main thread it is queued there.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [message] { report(message); }, Qt::QueuedConnection);
+        return;
+    }
     Reporter reporter;
     {
         QMutexLocker lock(&reporterMutex);

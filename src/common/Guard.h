@@ -15,6 +15,7 @@ namespace Guard
 using Reporter = std::function<void(const QString &)>;
 
 void setReporter(Reporter reporter);
+// Calls the reporter on the main thread (queued when called from another thread).
 void report(const QString &message);
 
 // Text of the exception in flight; call only inside a catch block.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,10 +39,22 @@ public:
     QStringList keys(const QString &section) const; // in file order, first spelling
 
 private:
-    struct Line;
-    QList<QString> m_lines; // decoded text of each line, without its line end
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        QString text;   // decoded, without its line end
+        QByteArray eol; // "\r\n", "\n" or empty (last line without one)
+        Kind kind = Kind::Other;
+        QString name;  // section or key name, trimmed
+        QString value; // key value, trimmed
+    };
+
+    static void classify(Line &line);
+    qsizetype findKey(const QString &section, const QString &key) const;
+    QByteArray newLineEnd() const;
+    void insertLine(qsizetype at, const QString &text);
+
+    QList<Line> m_lines;
     bool m_crlf = false;
     bool m_bom = false;
     bool m_latin1 = false;
-    bool m_finalNewline = true;
 };

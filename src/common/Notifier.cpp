@@ -45,7 +45,12 @@ void setHandler(Handler handler)
 void notify(const QString &message)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
+    if (!app) {
+        // No main thread to hand it to: never call the handler from an unknown thread.
+        qWarning().noquote() << message;
+        return;
+    }
+    if (QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
             app, [message] { deliver(message); }, Qt::QueuedConnection);
         return;

@@ -7,7 +7,14 @@
 namespace
 {
 constexpr double msPerDay = 86400000.0;
+// Far beyond any QDate, and small enough to convert to an integer without overflow.
+constexpr double maxDays = 1e11;
+
+bool inRange(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < maxDays;
 }
+} // namespace
 
 namespace PlatformDateTime
 {
@@ -37,7 +44,7 @@ double fromDateTime(const QDateTime &dateTime)
 
 QDate toDate(double value)
 {
-    if (!std::isfinite(value)) return {};
+    if (!inRange(value)) return {};
     return epoch().addDays(static_cast<qint64>(std::trunc(value)));
 }
 
@@ -52,12 +59,17 @@ QTime toTime(double value)
 
 QDateTime toDateTime(double value)
 {
-    // Rounding to the millisecond may carry into the next day.
-    if (!std::isfinite(value)) return {};
+    // Built from date and time fields: adding milliseconds to local midnight goes wrong on a day
+    // whose clocks change at midnight. Rounding to the millisecond may carry into the next day.
+    if (!inRange(value)) return {};
     const double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * msPerDay);
     QDate date = epoch().addDays(static_cast<qint64>(whole));
-    return QDateTime(date, QTime(0, 0)).addMSecs(ms);
+    if (ms >= static_cast<qint64>(msPerDay)) {
+        date = date.addDays(1);
+        ms -= static_cast<qint64>(msPerDay);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 double encodeTime(int hour, int minute, int second, int msec)
