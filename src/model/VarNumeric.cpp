@@ -1,93 +1,67 @@
 #include "VarNumeric.h"
 
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
-#include "VxBuffer.h"
+#include "common/Regional.h"
 #include "common/UserError.h"
 
-// Placeholder bodies; the numeric variables are completed next.
 namespace Var
 {
 
-VarUnsigned::VarUnsigned(const QDomElement &e)
-    : Variavel(TipoUnsigned, e), storage_size(TemplateAttrs::requiredU32(e, QStringLiteral("storage_size"))),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
-      min(TemplateAttrs::optionalU32(e, QStringLiteral("min"), 0)),
-      max(TemplateAttrs::optionalU32(e, QStringLiteral("max"), UINT32_MAX)),
-      decimais(TemplateAttrs::optionalU32(e, QStringLiteral("decimais"), 0))
+namespace
 {
-}
-void VarUnsigned::SetValueAsString(const QString &) {}
-QString VarUnsigned::GetValueAsString() const
+[[noreturn]] void throwNotInteger(const QString &text)
 {
-    return QString::number(value);
-}
-bool VarUnsigned::IsDefault() const
-{
-    return value == defaultValue;
-}
-void VarUnsigned::SaveToBuffer_RAW(VxBuffer &) const {}
-void VarUnsigned::SaveToBuffer(VxBuffer &) const {}
-void VarUnsigned::LoadFromBuffer_RAW(VxBuffer &) {}
-void VarUnsigned::LoadFromBuffer(VxBuffer &) {}
-void VarUnsigned::LoadDefault()
-{
-    value = defaultValue;
-}
-void VarUnsigned::Increment(uint32_t count)
-{
-    value += count;
+    throw UserError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
 }
 
-VarSigned::VarSigned(const QDomElement &e)
-    : Variavel(TipoSigned, e), storage_size(0), byte_order(false), min(0), max(0), decimais(0)
+uint32_t decimaisOf(const QDomElement &e, bool required)
 {
-}
-void VarSigned::SetValueAsString(const QString &) {}
-QString VarSigned::GetValueAsString() const
-{
-    return QString::number(value);
-}
-bool VarSigned::IsDefault() const
-{
-    return value == defaultValue;
-}
-void VarSigned::SaveToBuffer_RAW(VxBuffer &) const {}
-void VarSigned::SaveToBuffer(VxBuffer &) const {}
-void VarSigned::LoadFromBuffer_RAW(VxBuffer &) {}
-void VarSigned::LoadFromBuffer(VxBuffer &) {}
-void VarSigned::LoadDefault()
-{
-    value = defaultValue;
-}
-void VarSigned::Increment(uint32_t count)
-{
-    value = static_cast<int32_t>(static_cast<uint32_t>(value) + count);
+    const QString name = QStringLiteral("decimais");
+    const uint32_t d =
+        required ? TemplateAttrs::requiredU32(e, name) : TemplateAttrs::optionalU32(e, name, 0);
+    // More places than a 64-bit number has digits cannot be shown or typed back.
+    if (d > IntegerCodec::maxDecimais) TemplateAttrs::throwInvalid(name, e.attribute(name));
+    return d;
 }
 
-VarFloat::VarFloat(const QDomElement &e)
-    : Variavel(TipoFloat, e), byte_order(false), min(0), max(0), decimais(0)
+VarInteger<uint32_t>::Limits unsignedLimits(const QDomElement &e)
 {
+    VarInteger<uint32_t>::Limits l{};
+    l.storage_size = TemplateAttrs::requiredU32(e, QStringLiteral("storage_size"));
+    l.min = TemplateAttrs::optionalU32(e, QStringLiteral("min"), 0);
+    l.max = TemplateAttrs::optionalU32(e, QStringLiteral("max"), UINT32_MAX);
+    l.decimais = decimaisOf(e, false);
+    l.defaultValue = 0;
+    const QString name = QStringLiteral("default");
+    if (e.hasAttribute(name)) {
+        const QString text = e.attribute(name);
+        const std::optional<qint64> v = Regional::parseInteger(text);
+        if (!v) throwNotInteger(text);
+        l.defaultValue = static_cast<uint32_t>(static_cast<quint64>(*v)); // the low 32 bits
+    }
+    return l;
 }
-void VarFloat::SetValueAsString(const QString &) {}
-QString VarFloat::GetValueAsString() const
+
+VarInteger<int32_t>::Limits signedLimits(const QDomElement &e)
 {
-    return QString::number(value);
+    VarInteger<int32_t>::Limits l{};
+    const QString sizeName = QStringLiteral("storage_size");
+    l.storage_size = TemplateAttrs::requiredU32(e, sizeName);
+    if (l.storage_size > UINT8_MAX) TemplateAttrs::throwInvalid(sizeName, e.attribute(sizeName));
+    l.min = TemplateAttrs::requiredS32(e, QStringLiteral("min"));
+    l.max = TemplateAttrs::requiredS32(e, QStringLiteral("max"));
+    l.decimais = decimaisOf(e, true);
+    const QString text = TemplateAttrs::required(e, QStringLiteral("default"));
+    const std::optional<qint64> v = Regional::parseInteger(text);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) throwNotInteger(text);
+    l.defaultValue = static_cast<int32_t>(*v);
+    return l;
 }
-bool VarFloat::IsDefault() const
-{
-    return value == defaultValue;
-}
-void VarFloat::SaveToBuffer_RAW(VxBuffer &) const {}
-void VarFloat::SaveToBuffer(VxBuffer &) const {}
-void VarFloat::LoadFromBuffer_RAW(VxBuffer &) {}
-void VarFloat::LoadFromBuffer(VxBuffer &) {}
-void VarFloat::LoadDefault()
-{
-    value = defaultValue;
-}
-void VarFloat::Increment(uint32_t count)
-{
-    value += static_cast<float>(count);
-}
+} // namespace
+
+VarUnsigned::VarUnsigned(const QDomElement &e) : VarInteger(TipoUnsigned, e, unsignedLimits(e)) {}
+
+VarSigned::VarSigned(const QDomElement &e) : VarInteger(TipoSigned, e, signedLimits(e)) {}
 
 } // namespace Var
