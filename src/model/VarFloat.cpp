@@ -6,6 +6,8 @@
 #include "common/Regional.h"
 #include "common/UserError.h"
 
+#include <algorithm>
+
 namespace Var
 {
 
@@ -37,6 +39,17 @@ float bound(const QDomElement &e, const QString &name)
     return *v;
 }
 
+// The value as shown with `places` decimals. A negative value that rounds to zero shows as
+// zero: "-0,00" would read back as a different text.
+QString shown(double v, int places)
+{
+    QString text = Regional::formatFixed(v, places);
+    const bool zero = std::none_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    if (zero && text.startsWith(QLatin1Char('-'))) text.remove(0, 1);
+    return text;
+}
+
 float defaultOf(const QDomElement &e)
 {
     const QString text = TemplateAttrs::required(e, QStringLiteral("default"));
@@ -62,10 +75,10 @@ void VarFloat::SetValueAsString(const QString &text)
     if (x < min || x > max) {
         // A bound shows rounded to `decimais`; that text stands for the bound itself, so every
         // text this variable shows is taken back.
-        const QString shown = Regional::formatFixed(x, places);
-        if (x < min && shown == Regional::formatFixed(min, places))
+        const QString text = shown(x, places);
+        if (x < min && text == shown(min, places))
             x = min;
-        else if (x > max && shown == Regional::formatFixed(max, places))
+        else if (x > max && text == shown(max, places))
             x = max;
         else
             throw UserError(QStringLiteral("Valor da variável '") + descricao +
@@ -77,7 +90,7 @@ void VarFloat::SetValueAsString(const QString &text)
 
 QString VarFloat::GetValueAsString() const
 {
-    return Regional::formatFixed(value, static_cast<int>(decimais));
+    return shown(value, static_cast<int>(decimais));
 }
 
 void VarFloat::SaveToBuffer_RAW(VxBuffer &buf) const

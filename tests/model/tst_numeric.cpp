@@ -823,7 +823,7 @@ void TestNumeric::floatRoundTrip_data()
         QTest::addRow("nearMax_%s", locale) << locale << "0"
                                             << "9.7" << 9.6f << "10";
         QTest::addRow("negativeTiny_%s", locale) << locale << "2"
-                                                 << "1e8" << -0.001f << sep("-0.00");
+                                                 << "1e8" << -0.001f << sep("0.00");
         QTest::addRow("whole_%s", locale) << locale << "0"
                                           << "1e8" << 1e7f << "10000000";
     }

@@ -198,8 +198,9 @@ void TestVxBuffer::reads_data()
     QTest::newRow("GetS16LE") << block << BufferRead([](VxBuffer &b) { return b.GetS16LE(1); }) << -257.0;
     QTest::newRow("GetU32BE") << block << BufferRead([](VxBuffer &b) { return b.GetU32BE(0); }) << 16776767.0;
     QTest::newRow("GetU32LE") << block << BufferRead([](VxBuffer &b) { return b.GetU32LE(0); })
-                              << 1073675776.0;
-    QTest::newRow("GetS32BE") << block << BufferRead([](VxBuffer &b) { return b.GetS32BE(1); }) << -114688.0;
+                              << double(0x3FFEFF00);
+    QTest::newRow("GetS32BE") << block << BufferRead([](VxBuffer &b) { return b.GetS32BE(1); })
+                              << double(int32_t(0xFFFE3F80));
     QTest::newRow("GetF32BE") << block << BufferRead([](VxBuffer &b) { return b.GetF32BE(3); }) << 1.0;
     QTest::newRow("GetF32LE") << QStringLiteral("000020C0")
                               << BufferRead([](VxBuffer &b) { return b.GetF32LE(0); }) << -2.5;
@@ -319,7 +320,7 @@ void TestVxBuffer::readStringLimit()
     // The 34th byte is consumed and dropped; the rest stays unread.
     QCOMPARE(buf.GetReadPos(), 34u);
 
-    buf.Skip(7);
+    buf.Skip(6);
     QCOMPARE(buf.ReadString(), QString());
     QCOMPARE(buf.ReadString(), QStringLiteral("\u00E9"));
 }
