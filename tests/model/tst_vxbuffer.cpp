@@ -80,6 +80,10 @@ void TestVxBuffer::construction()
     QCOMPARE(sized.GetCapacity(), 5u);
     QCOMPARE(sized.ToHex(), QStringLiteral("0000000000"));
     QCOMPARE(sized.GetWritePos(), 0u);
+    // Appending to a sized block writes from its start and never counts bytes it does not hold.
+    sized.AddU16BE(0x0102);
+    QCOMPARE(sized.ToHex(), QStringLiteral("0102000000"));
+    QCOMPARE(sized.GetSize(), 5u);
 
     auto *bytes = new uint8_t[3]{1, 2, 3};
     VxBuffer adopted(bytes, 3);
