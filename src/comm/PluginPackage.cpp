@@ -4,6 +4,10 @@
 #include "comm/InterfaceConfigs.h"
 #include "common/UserError.h"
 
+#include <QFile>
+
+#include <dlfcn.h>
+
 namespace
 {
 QString quoted(const QString &fileName)
@@ -25,6 +29,7 @@ PluginPackage::PluginPackage(Private, const QString &absolutePath, const QString
 PluginPackage::~PluginPackage()
 {
     if (m_library.isLoaded()) m_library.unload();
+    if (m_pin) dlclose(m_pin);
 }
 
 std::shared_ptr<PluginPackage> PluginPackage::load(const QString &absolutePath, const QString &fileName)
@@ -32,6 +37,9 @@ std::shared_ptr<PluginPackage> PluginPackage::load(const QString &absolutePath, 
     auto package = std::make_shared<PluginPackage>(Private{}, absolutePath, fileName);
     QLibrary &library = package->m_library;
     if (!library.load()) throw UserError(QStringLiteral("Erro ao ler arquivo ") + quoted(fileName));
+    // QLibrary (Qt 6.4) unmaps the library when any other QLibrary of the same file unloads,
+    // whatever this one still holds: keep a reference of our own while the package lives.
+    package->m_pin = dlopen(QFile::encodeName(absolutePath).constData(), RTLD_LAZY | RTLD_NOLOAD);
 
     // On a throw below, the package (and so the library) is released before the message travels.
     package->m_createInterface = resolve<CreateInterfaceFn>(library, "_CreateInterface");

@@ -57,6 +57,7 @@ private:
     using GetAbiVersionFn = uint32_t (*)();
 
     QLibrary m_library;
+    void *m_pin = nullptr; // our own reference to the loaded library
     QString m_path;
     QString m_fileName;
     CreateInterfaceFn m_createInterface = nullptr;
