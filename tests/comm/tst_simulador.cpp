@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -553,6 +554,43 @@ private Q_SLOTS:
             delete thread;
         }
         QCOMPARE(answered.load(), 200);
+    }
+
+    // The network shipped for demonstrations loads and shows each kind of device.
+    void demonstrationNetwork()
+    {
+        const QString path = home.filePath(QStringLiteral("demo.xml"));
+        QVERIFY(QFile::copy(QStringLiteral(DEMO_NETWORK_PATH), path));
+        Interface object = connected(path);
+        QVERIFY(object->ops->IsConnected(object.get()));
+        SearchLog log;
+        QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
+        QVERIFY(log.waitFor(1));
+        for (qsizetype n = 2; !log.snapshot().contains(-1); ++n)
+            QVERIFY(log.waitFor(n));
+        object->ops->StopSearch(object.get());
+        QList<int32_t> found = log.snapshot();
+        found.removeLast(); // -1
+        found.removeLast(); // the repeated first address
+        int identified = 0, silent = 0;
+        QSet<uint> versions;
+        for (int32_t address : std::as_const(found)) {
+            EQUIPINFO info{};
+            if (object->ops->GetEquipInfo(object.get(), address, &info)) {
+                ++identified;
+                versions.insert(info.id_equip * 100000u + info.v_dados);
+                QVERIFY(info.tam_bloco > 0);
+            } else {
+                ++silent;
+            }
+        }
+        QVERIFY(identified >= 3);
+        QCOMPARE(silent, 1);           // sem_info: found, not identified
+        QVERIFY(versions.size() >= 3); // more than one data version of a model
+        // One device is mudo: never found.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("<equip "), found.size() + 1);
     }
 
     void relativeNameLookup()
