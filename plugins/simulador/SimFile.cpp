@@ -162,6 +162,36 @@ bool parseDevice(const QXmlStreamAttributes &xmlAttributes, SimDevice &device, Q
     }
     return true;
 }
+// Copies the element just started, with everything in it, as XML text.
+QByteArray captureElement(QXmlStreamReader &xml, int depth, QString *message)
+{
+    QByteArray raw;
+    QXmlStreamWriter writer(&raw);
+    writer.writeCurrentToken(xml);
+    int inner = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) break;
+        if (token == QXmlStreamReader::StartElement && depth + ++inner > SimFile::maxDepth) {
+            *message = QStringLiteral("elementos aninhados demais");
+            break;
+        }
+        writer.writeCurrentToken(xml);
+        if (token == QXmlStreamReader::EndElement && inner-- == 0) break;
+    }
+    return raw;
+}
+
+void writeElement(QXmlStreamWriter &writer, const QByteArray &element)
+{
+    QXmlStreamReader xml(element);
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token != QXmlStreamReader::StartDocument && token != QXmlStreamReader::EndDocument &&
+            token != QXmlStreamReader::Invalid)
+            writer.writeCurrentToken(xml);
+    }
+}
 } // namespace
 
 bool SimFile::parse(const QByteArray &bytes, QString *error)
@@ -197,7 +227,14 @@ bool SimFile::parse(const QByteArray &bytes, QString *error)
                 }
                 addresses.insert(device.end);
                 result.devices.append(std::move(device));
+            } else if (depth == 2) {
+                SimFile::Extra extra{result.devices.size(), false, {}, captureElement(xml, depth, &message)};
+                --depth; // its end element was read too
+                result.extras.append(std::move(extra));
             }
+            break;
+        case QXmlStreamReader::Comment:
+            if (depth == 1) result.extras.append({result.devices.size(), true, xml.text().toString(), {}});
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -227,7 +264,19 @@ QByteArray SimFile::serialize() const
     xml.writeStartElement(QStringLiteral("simulador"));
     for (const auto &attribute : rootAttributes)
         xml.writeAttribute(attribute.first, attribute.second);
-    for (const SimDevice &device : devices) {
+    auto writeExtras = [&](qsizetype position) {
+        for (const Extra &extra : extras) {
+            if (extra.position != position) continue;
+            xml.writeCharacters(QStringLiteral("\n"));
+            if (extra.isComment)
+                xml.writeComment(extra.comment);
+            else
+                writeElement(xml, extra.element);
+        }
+    };
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        writeExtras(i);
+        const SimDevice &device = devices.at(i);
         QList<std::pair<QString, QString>> attributes = device.attributes;
         setAttribute(attributes, QStringLiteral("dados"), toHex(device.dados), !device.dados.isEmpty());
         setAttribute(attributes, QStringLiteral("relogio"), QString::number(device.relogio),
@@ -237,6 +286,7 @@ QByteArray SimFile::serialize() const
         for (const auto &attribute : attributes)
             xml.writeAttribute(attribute.first, attribute.second);
     }
+    writeExtras(devices.size());
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
     buffer.write("\n");

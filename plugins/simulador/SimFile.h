@@ -30,8 +30,17 @@ struct SimDevice {
 
 // The contents of a simulation file: root `simulador`, one `equip` per device.
 struct SimFile {
+    // A comment or an element other than `equip` under the root, kept for the write-back.
+    struct Extra {
+        qsizetype position = 0; // written before the device of this index
+        bool isComment = false;
+        QString comment;
+        QByteArray element; // the element as XML text
+    };
+
     QList<std::pair<QString, QString>> rootAttributes;
     QList<SimDevice> devices;
+    QList<Extra> extras;
 
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
     static constexpr int maxDepth = 64;

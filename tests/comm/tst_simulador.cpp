@@ -499,6 +499,11 @@ private Q_SLOTS:
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readLine().startsWith("<?xml version=\"1.0\"?>"));
+        // Comments and other elements under the root survive, in their places.
+        const QByteArray rest = written.readAll();
+        QVERIFY(rest.startsWith("<simulador versao=\"1\">\n<!-- a comment -->\n<equip end=\"10\""));
+        const qsizetype note = rest.indexOf("<nota autor=\"Ana\">Rede de <b>teste</b></nota>");
+        QVERIFY(note > rest.indexOf("end=\"11\"") && note < rest.indexOf("end=\"12\""));
 
         Interface again = connected(path);
         EQUIPINFO info{};
