@@ -1,7 +1,9 @@
 #include "CriaVariavel.h"
 
 #include "TemplateAttrs.h"
+#include "VarDateTime.h"
 #include "VarNumeric.h"
+#include "VarText.h"
 #include "devices/Equipamento.h"
 
 #include <QLatin1StringView>
@@ -26,15 +28,15 @@ const Entry table[] = {
     {QLatin1StringView("unsigned"), &make<Var::VarUnsigned>},
     {QLatin1StringView("signed"), &make<Var::VarSigned>},
     {QLatin1StringView("float"), &make<Var::VarFloat>},
-    {QLatin1StringView("string"), nullptr},
-    {QLatin1StringView("date"), nullptr},
-    {QLatin1StringView("time"), nullptr},
+    {QLatin1StringView("string"), &make<Var::VarString>},
+    {QLatin1StringView("date"), &make<Var::VarDate>},
+    {QLatin1StringView("time"), &make<Var::VarTime>},
     {QLatin1StringView("ip"), nullptr},
     {QLatin1StringView("bitstring"), nullptr},
     {QLatin1StringView("lista"), nullptr},
     {QLatin1StringView("proghoraria"), nullptr},
-    {QLatin1StringView("senha"), nullptr},
-    {QLatin1StringView("separador"), nullptr},
+    {QLatin1StringView("senha"), &make<Var::VarSenha>},
+    {QLatin1StringView("separador"), &make<Var::VarSeparador>},
     {QLatin1StringView("bacnetobject"), nullptr},
     {QLatin1StringView("struct"), nullptr},
 };
