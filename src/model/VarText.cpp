@@ -21,9 +21,8 @@ bool storable(char32_t c)
 
 QString describeChar(char32_t c)
 {
-    const QString s = QString::fromUcs4(&c, 1);
-    if (c == 0 || !s.at(0).isPrint()) return QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar('0')).toUpper();
-    return s;
+    if (!QChar::isPrint(c)) return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QString::fromUcs4(&c, 1);
 }
 
 // 1, 2 or 4 bytes in the chosen byte order; any other size writes nothing.

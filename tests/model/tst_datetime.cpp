@@ -208,7 +208,7 @@ void TestDateTime::dateBytes()
     QDomDocument doc;
     DateInYear v(element(doc, dateAttrs(ano, "01/06/2030")), 2024);
     v.SetValueAsString(text);
-    const double value = v.GetValue();
+    const QString shown = v.GetValueAsString();
     auto buf = block(6);
     v.SaveToBuffer_RAW(*buf);
     QCOMPARE(buf->ToHex(), raw);
@@ -217,11 +217,11 @@ void TestDateTime::dateBytes()
 
     v.LoadDefault();
     v.LoadFromBuffer_RAW(*buf);
-    QCOMPARE(v.GetValue(), value);
+    QCOMPARE(v.GetValueAsString(), shown);
     v.LoadDefault();
     auto s = stream(entry);
     v.LoadFromBuffer(*s);
-    QCOMPARE(v.GetValue(), value);
+    QCOMPARE(v.GetValueAsString(), shown);
 }
 
 void TestDateTime::dateRawLoad_data()

@@ -64,8 +64,8 @@ QString errorOf(const std::function<void()> &f)
 
 const QString stringAttrs =
     QStringLiteral("tipo='string' descricao='Nome' tag='nm' offset='1' default='xy' ");
-const QString senhaAttrs =
-    QStringLiteral("tipo='senha' descricao='Senha' tag='pw' min='0' max='9999' decimais='0' default='1234' ");
+const QString senhaAttrs = QStringLiteral(
+    "tipo='senha' descricao='Senha' tag='pw' offset='1' min='0' max='9999' decimais='0' default='1234' ");
 
 } // namespace
 
