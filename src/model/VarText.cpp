@@ -82,6 +82,16 @@ std::optional<uint32_t> parseHex(const QString &text)
     return static_cast<uint32_t>(v);
 }
 
+// A size that does not fit the field's byte would wrap to another size.
+uint8_t storageSize(const QDomElement &e)
+{
+    const uint32_t n = TemplateAttrs::requiredU32(e, QStringLiteral("storage_size"));
+    if (n > UINT8_MAX)
+        TemplateAttrs::throwInvalid(QStringLiteral("storage_size"),
+                                    e.attribute(QStringLiteral("storage_size")));
+    return static_cast<uint8_t>(n);
+}
+
 } // namespace
 
 // ---- VarString ----
@@ -176,8 +186,7 @@ void VarString::Increment(uint32_t) {}
 // ---- VarSenha ----
 
 VarSenha::VarSenha(const QDomElement &e)
-    : Variavel(TipoUnsigned, e),
-      storage_size(static_cast<uint8_t>(TemplateAttrs::requiredU32(e, QStringLiteral("storage_size")))),
+    : Variavel(TipoUnsigned, e), storage_size(storageSize(e)),
       byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
       min(TemplateAttrs::requiredS32(e, QStringLiteral("min"))),
       max(TemplateAttrs::requiredS32(e, QStringLiteral("max"))),

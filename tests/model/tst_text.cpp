@@ -143,6 +143,9 @@ void TestText::templateErrors_data()
     QTest::newRow("senhaDefaultNotNumber")
         << "tipo='senha' storage_size='2' min='0' max='9' decimais='0' default='1A'"
         << "Erro ao converter valor padão para número";
+    QTest::newRow("senhaSizeTooLarge")
+        << "tipo='senha' storage_size='258' min='0' max='9' decimais='0' default='1'"
+        << "Atributo 'storage_size' inválido: '258'";
     QTest::newRow("senhaWithoutMin") << "tipo='senha' storage_size='2' max='9' decimais='0' default='1'"
                                      << "Atributo 'min' ausente";
     QTest::newRow("senhaWithoutDecimais") << "tipo='senha' storage_size='2' min='0' max='9' default='1'"
