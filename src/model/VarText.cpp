@@ -235,7 +235,10 @@ void VarSenha::SaveToBuffer_RAW(VxBuffer &buf) const
 void VarSenha::SaveToBuffer(VxBuffer &buf) const
 {
     buf.AddString(tag);
-    buf.AddLength(storage_size);
+    // A size without value bytes gets an empty entry: announcing bytes that never follow
+    // would make the rest of the stream unreadable.
+    const bool sized = storage_size == 1 || storage_size == 2 || storage_size == 4;
+    buf.AddLength(sized ? storage_size : 0);
     addUnsigned(buf, storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
