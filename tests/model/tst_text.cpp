@@ -378,10 +378,11 @@ void TestText::senhaBytes_data()
                               << "FF34120000FF"
                               << "04 34120000"
                               << "1234";
-    QTest::newRow("size3WritesNothing") << "storage_size='3'"
-                                        << "FFFFFFFFFFFF"
-                                        << "03"
-                                        << "04D2";
+    // An entry that announced 3 bytes and held none would corrupt the stream after it.
+    QTest::newRow("size3EmptyEntry") << "storage_size='3'"
+                                     << "FFFFFFFFFFFF"
+                                     << "00"
+                                     << "04D2";
 }
 
 void TestText::senhaBytes()
