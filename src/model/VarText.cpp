@@ -1,5 +1,6 @@
 #include "VarText.h"
 
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
 #include "VxBuffer.h"
 #include "common/Regional.h"
@@ -23,41 +24,6 @@ QString describeChar(char32_t c)
 {
     if (!QChar::isPrint(c)) return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
     return QString::fromUcs4(&c, 1);
-}
-
-// 1, 2 or 4 bytes in the chosen byte order; any other size writes nothing.
-void setUnsigned(VxBuffer &buf, uint32_t pos, uint8_t size, bool lsb, uint32_t v)
-{
-    switch (size) {
-    case 1:
-        buf.SetU8(pos, static_cast<uint8_t>(v));
-        break;
-    case 2:
-        lsb ? buf.SetU16LE(pos, static_cast<uint16_t>(v)) : buf.SetU16BE(pos, static_cast<uint16_t>(v));
-        break;
-    case 4:
-        lsb ? buf.SetU32LE(pos, v) : buf.SetU32BE(pos, v);
-        break;
-    default:
-        break;
-    }
-}
-
-void addUnsigned(VxBuffer &buf, uint8_t size, bool lsb, uint32_t v)
-{
-    switch (size) {
-    case 1:
-        buf.AddU8(static_cast<uint8_t>(v));
-        break;
-    case 2:
-        lsb ? buf.AddU16LE(static_cast<uint16_t>(v)) : buf.AddU16BE(static_cast<uint16_t>(v));
-        break;
-    case 4:
-        lsb ? buf.AddU32LE(v) : buf.AddU32BE(v);
-        break;
-    default:
-        break;
-    }
 }
 
 // Hexadecimal digits only (no sign), at most 32 bits.
@@ -186,8 +152,7 @@ void VarString::Increment(uint32_t) {}
 // ---- VarSenha ----
 
 VarSenha::VarSenha(const QDomElement &e)
-    : Variavel(TipoUnsigned, e), storage_size(storageSize(e)),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
+    : Variavel(TipoUnsigned, e), storage_size(storageSize(e)), byte_order(IntegerCodec::byteOrderLsb(e)),
       min(TemplateAttrs::requiredS32(e, QStringLiteral("min"))),
       max(TemplateAttrs::requiredS32(e, QStringLiteral("max"))),
       decimais(TemplateAttrs::requiredS32(e, QStringLiteral("decimais")))
@@ -227,57 +192,29 @@ bool VarSenha::IsDefault() const
     return value == defaultValue;
 }
 
+// The same fields as an unsigned variable of that size.
 void VarSenha::SaveToBuffer_RAW(VxBuffer &buf) const
 {
-    setUnsigned(buf, offset, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::set(buf, offset, storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarSenha::SaveToBuffer(VxBuffer &buf) const
 {
-    buf.AddString(tag);
-    // A size without value bytes gets an empty entry: announcing bytes that never follow
-    // would make the rest of the stream unreadable.
-    const bool sized = storage_size == 1 || storage_size == 2 || storage_size == 4;
-    buf.AddLength(sized ? storage_size : 0);
-    addUnsigned(buf, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarSenha::LoadFromBuffer_RAW(VxBuffer &buf)
 {
     LoadDefault();
-    switch (storage_size) {
-    case 1:
-        value = buf.GetU8(offset);
-        break;
-    case 2:
-        value = byte_order ? buf.GetU16LE(offset) : buf.GetU16BE(offset);
-        break;
-    case 4:
-        value = static_cast<int32_t>(byte_order ? buf.GetU32LE(offset) : buf.GetU32BE(offset));
-        break;
-    default:
-        break;
-    }
+    if (const auto v = IntegerCodec::get(buf, offset, storage_size, byte_order))
+        value = static_cast<int32_t>(*v);
 }
 
 void VarSenha::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (!buf.FindEntry(tag)) return;
-    if (buf.ReadLength() != storage_size) return;
-    switch (storage_size) {
-    case 1:
-        value = buf.ReadNext();
-        break;
-    case 2:
-        value = byte_order ? buf.ReadNextU16LE() : buf.ReadNextU16BE();
-        break;
-    case 4:
-        value = static_cast<int32_t>(byte_order ? buf.ReadNextU32LE() : buf.ReadNextU32BE());
-        break;
-    default:
-        break;
-    }
+    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order))
+        value = static_cast<int32_t>(*v);
 }
 
 void VarSenha::LoadDefault()
