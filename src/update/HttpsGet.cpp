@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
 #include <memory>
 
@@ -33,7 +34,28 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     }
 }
 
-QString otherFailureText(const QNetworkReply &reply)
+QString tlsFailureText(const QList<QSslError> &errors)
+{
+    for (const QSslError &e : errors) {
+        switch (e.error()) {
+        case QSslError::CertificateExpired:
+            return QStringLiteral("certificado do servidor expirado");
+        case QSslError::CertificateNotYetValid:
+            return QStringLiteral("certificado do servidor ainda não válido");
+        case QSslError::HostNameMismatch:
+            return QStringLiteral("certificado não corresponde ao servidor");
+        case QSslError::CertificateRevoked:
+            return QStringLiteral("certificado do servidor revogado");
+        case QSslError::NoError:
+            break;
+        default:
+            return QStringLiteral("certificado do servidor não confiável");
+        }
+    }
+    return QStringLiteral("TLS 1.2 não disponível");
+}
+
+QString otherFailureText(const QNetworkReply &reply, const QList<QSslError> &sslErrors)
 {
     switch (reply.error()) {
     case QNetworkReply::InsecureRedirectError:
@@ -41,7 +63,7 @@ QString otherFailureText(const QNetworkReply &reply)
     case QNetworkReply::TooManyRedirectsError:
         return QStringLiteral("redirecionamentos em excesso");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("falha na conexão segura (%1)").arg(reply.errorString());
+        return QStringLiteral("falha na conexão segura: ") + tlsFailureText(sslErrors);
     case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("o servidor encerrou a conexão");
     case QNetworkReply::ProtocolUnknownError:
@@ -181,7 +203,10 @@ FetchResult httpsGet(QNetworkAccessManager &manager, const QUrl &url, const Fetc
         flag = true;
         reply->abort();
     };
+    QList<QSslError> sslErrors;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop,
+                     [&](const QList<QSslError> &errors) { sslErrors += errors; }); // reported, never ignored
     QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, [&] {
         connected = true;
         inactivity.start();
@@ -222,7 +247,7 @@ FetchResult httpsGet(QNetworkAccessManager &manager, const QUrl &url, const Fetc
     }
     if (isConnectionFailure(error)) return fail(FetchResult::Failure::Connection, QString());
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
-        return fail(FetchResult::Failure::Other, otherFailureText(*reply));
+        return fail(FetchResult::Failure::Other, otherFailureText(*reply, sslErrors));
     if (status != 0 && (status < 200 || status > 299)) {
         QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
         if (reason.isEmpty()) reason = standardReasonPhrase(status);
@@ -231,7 +256,8 @@ FetchResult httpsGet(QNetworkAccessManager &manager, const QUrl &url, const Fetc
     if (tooLarge)
         return fail(FetchResult::Failure::Other,
                     QStringLiteral("arquivo maior que o limite de %1 bytes").arg(settings.maxBytes));
-    if (error != QNetworkReply::NoError) return fail(FetchResult::Failure::Other, otherFailureText(*reply));
+    if (error != QNetworkReply::NoError)
+        return fail(FetchResult::Failure::Other, otherFailureText(*reply, sslErrors));
     if (body.isEmpty()) return fail(FetchResult::Failure::Other, QStringLiteral("arquivo recebido vazio"));
 
     FetchResult ok;
