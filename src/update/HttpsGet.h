@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 // followed but never to a less safe scheme, a body cap, an inactivity and a total timeout.
 namespace TemplatesUpdate
 {
+// Limits and trust of one transfer.
 struct FetchSettings {
     qint64 maxBytes = 0;
     std::chrono::milliseconds inactivityTimeout{30000};
@@ -21,6 +22,7 @@ struct FetchSettings {
     std::function<bool()> cancelled;            // polled while the transfer runs
 };
 
+// How a transfer ended, and the body when it succeeded.
 struct FetchResult {
     enum class Failure { None, Connection, Http, Other };
     Failure failure = Failure::None;

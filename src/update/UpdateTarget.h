@@ -4,6 +4,7 @@
 // Where an index entry's file goes inside the templates folder.
 namespace TemplatesUpdate
 {
+// The resolved file, or the reason the entry is refused.
 struct Target {
     QString path;  // absolute, inside the templates folder; empty when refused
     QString error; // why the entry was refused

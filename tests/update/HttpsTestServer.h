@@ -14,6 +14,7 @@
 class HttpsTestServer : public QObject
 {
 public:
+    // One canned answer.
     struct Response {
         int status = 200; // 0: never answer
         QByteArray reason = "OK";

@@ -521,6 +521,18 @@ private Q_SLOTS:
         QVERIFY(atualizou().isEmpty());
     }
 
+    // A log that cannot be opened does not stop the update.
+    void withoutLog()
+    {
+        writeIni(m_server->baseUrl());
+        QVERIFY(QDir().mkpath(equipFile("TemplatesLog.txt")));
+        m_server->setResponse("idx 1", HttpsTestServer::ok(indexBody({{"", "a.eqp", "1", "A"}})));
+        m_server->setResponse("A", HttpsTestServer::ok(templateBody("A")));
+        QCOMPARE(runToEnd(), QStringList({"show", "progress 100", "hide", "reload"}));
+        QCOMPARE(readAll(equipFile("a.eqp")), templateBody("A"));
+        QVERIFY(!atualizou().isEmpty());
+    }
+
     // Requests for a window that is gone are dropped.
     void receiverGone()
     {
