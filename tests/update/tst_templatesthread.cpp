@@ -533,6 +533,17 @@ private Q_SLOTS:
         QVERIFY(!atualizou().isEmpty());
     }
 
+    // Settings that cannot be read end the updater quietly, before any download.
+    void unreadableSettings()
+    {
+        QVERIFY(QDir().mkpath(equipFile("templates.ini")));
+        QCOMPARE(runToEnd(), QStringList());
+        QCOMPARE(logLines(),
+                 QStringList({Started, "Erro: Erro ao ler arquivo '" + equipFile("templates.ini") + "'",
+                              Stopped, Hyphens}));
+        QVERIFY(m_server->requestedIds().isEmpty());
+    }
+
     // Requests for a window that is gone are dropped.
     void receiverGone()
     {
