@@ -1,8 +1,14 @@
 #include "CriaVariavel.h"
 
 #include "TemplateAttrs.h"
+#include "VarBacnetObject.h"
+#include "VarBitString.h"
 #include "VarDateTime.h"
+#include "VarIP.h"
+#include "VarLista.h"
 #include "VarNumeric.h"
+#include "VarProgHoraria.h"
+#include "VarStruct.h"
 #include "VarText.h"
 #include "devices/Equipamento.h"
 
@@ -18,6 +24,18 @@ template <class T> std::unique_ptr<Var::Variavel> make(Equipamento &, const QDom
     return std::make_unique<T>(e);
 }
 
+// The list is resolved before the variable is built; an unknown id leaves it without one.
+std::unique_ptr<Var::Variavel> makeLista(Equipamento &equipamento, const QDomElement &e)
+{
+    const uint32_t id = TemplateAttrs::requiredU32(e, QStringLiteral("lista_id"));
+    return std::make_unique<Var::VarLista>(e, equipamento.FindList(id));
+}
+
+std::unique_ptr<Var::Variavel> makeStruct(Equipamento &equipamento, const QDomElement &e)
+{
+    return std::make_unique<Var::VarStruct>(equipamento, e);
+}
+
 struct Entry {
     QLatin1StringView keyword;
     Maker maker; // null: the type is not built yet
@@ -31,14 +49,14 @@ const Entry table[] = {
     {QLatin1StringView("string"), &make<Var::VarString>},
     {QLatin1StringView("date"), &make<Var::VarDate>},
     {QLatin1StringView("time"), &make<Var::VarTime>},
-    {QLatin1StringView("ip"), nullptr},
-    {QLatin1StringView("bitstring"), nullptr},
-    {QLatin1StringView("lista"), nullptr},
-    {QLatin1StringView("proghoraria"), nullptr},
+    {QLatin1StringView("ip"), &make<Var::VarIP>},
+    {QLatin1StringView("bitstring"), &make<Var::VarBitString>},
+    {QLatin1StringView("lista"), &makeLista},
+    {QLatin1StringView("proghoraria"), &make<Var::VarProgHoraria>},
     {QLatin1StringView("senha"), &make<Var::VarSenha>},
     {QLatin1StringView("separador"), &make<Var::VarSeparador>},
-    {QLatin1StringView("bacnetobject"), nullptr},
-    {QLatin1StringView("struct"), nullptr},
+    {QLatin1StringView("bacnetobject"), &make<Var::VarBacnetObject>},
+    {QLatin1StringView("struct"), &makeStruct},
 };
 } // namespace
 

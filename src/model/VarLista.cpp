@@ -1,0 +1,90 @@
+#include "VarLista.h"
+
+#include "IntField.h"
+#include "TemplateAttrs.h"
+#include "common/Regional.h"
+#include "common/UserError.h"
+
+#include <optional>
+
+namespace Var
+{
+
+namespace
+{
+// A 32-bit whole number: signed, or the unsigned form an item's value may take.
+std::optional<int32_t> parseValue(const QString &text)
+{
+    const auto v = Regional::parseInteger(text);
+    if (!v || *v < INT32_MIN || *v > static_cast<qint64>(UINT32_MAX)) return std::nullopt;
+    return static_cast<int32_t>(static_cast<uint32_t>(*v));
+}
+
+int32_t requiredDefault(const QDomElement &e)
+{
+    const QString text = TemplateAttrs::required(e, QStringLiteral("default"));
+    const auto v = parseValue(text);
+    if (!v) throw UserError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
+    return *v;
+}
+} // namespace
+
+VarLista::VarLista(const QDomElement &e, const Lista::ListaItens *lista)
+    : Variavel(TipoLista, e), lista(lista), storage_size(IntField::requiredStorageSize(e)),
+      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
+      defaultValue(requiredDefault(e))
+{
+    value = defaultValue;
+}
+
+void VarLista::SetValueAsString(const QString &text)
+{
+    const auto v = parseValue(text);
+    if (!v) throw UserError(QStringLiteral("Impossível salvar valor '%1'").arg(text));
+    value = *v;
+}
+
+QString VarLista::GetValueAsString() const
+{
+    return QString::number(value);
+}
+
+bool VarLista::IsDefault() const
+{
+    return value == defaultValue;
+}
+
+void VarLista::SaveToBuffer_RAW(VxBuffer &buf) const
+{
+    IntField::set(buf, offset, storage_size, byte_order, static_cast<uint32_t>(value));
+}
+
+void VarLista::SaveToBuffer(VxBuffer &buf) const
+{
+    IntField::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
+}
+
+void VarLista::LoadFromBuffer_RAW(VxBuffer &buf)
+{
+    LoadDefault();
+    value = static_cast<int32_t>(IntField::get(buf, offset, storage_size, byte_order));
+}
+
+void VarLista::LoadFromBuffer(VxBuffer &buf)
+{
+    LoadDefault();
+    uint32_t v = 0;
+    if (IntField::readEntry(buf, tag, storage_size, byte_order, v)) value = static_cast<int32_t>(v);
+}
+
+void VarLista::LoadDefault()
+{
+    value = defaultValue;
+}
+
+void VarLista::Increment(uint32_t)
+{
+    // The next number need not be a choice of the list.
+}
+
+} // namespace Var
