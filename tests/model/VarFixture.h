@@ -38,12 +38,14 @@ inline QString hexOf(const VxBuffer &buf)
     return buf.ToHex();
 }
 
+// Hex texts may hold spaces between bytes for reading.
+
 // A vxconfigs stream holding the given bytes (hex) as its entries.
 inline void fillStream(VxBuffer &stream, const QString &entriesHex)
 {
     stream.AddString(QStringLiteral("__VXCONFIGS_START"));
     VxBuffer entries;
-    entries.FromHex(entriesHex);
+    entries.FromHex(QString(entriesHex).remove(QLatin1Char(' ')));
     stream.AddBuffer(entries);
     stream.AddString(QStringLiteral("__VXCONFIGS_END"));
 }
@@ -53,7 +55,7 @@ inline QString entryHex(const QString &tag, const QString &lengthAndValueHex)
 {
     VxBuffer b;
     b.AddString(tag);
-    return b.ToHex() + lengthAndValueHex;
+    return b.ToHex() + QString(lengthAndValueHex).remove(QLatin1Char(' '));
 }
 
 // What SaveToBuffer appends, in hex.

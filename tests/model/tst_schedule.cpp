@@ -15,8 +15,8 @@ std::unique_ptr<Var::VarProgHoraria> schedule(Equipamento &eq, const QString &at
 
 bool samePeriod(const Periodo &a, const Periodo &b)
 {
-    return a.dias == b.dias && a.hora_ini == b.hora_ini && a.hora_fim == b.hora_fim && a.min_ini == b.min_ini &&
-           a.min_fim == b.min_fim;
+    return a.dias == b.dias && a.hora_ini == b.hora_ini && a.hora_fim == b.hora_fim &&
+           a.min_ini == b.min_ini && a.min_fim == b.min_fim;
 }
 
 // Monday to Friday, 08:00 to 12:30; Saturday and holidays, 23:05 to 23:59.
@@ -43,17 +43,19 @@ void TestSchedule::bytes_data()
 {
     QTest::addColumn<QString>("attrs");
     QTest::addColumn<uint>("blockSize");
-    QTest::addColumn<QString>("raw"); // the block, 0xEE where nothing is written
+    QTest::addColumn<QString>("raw");   // the block, 0xEE where nothing is written
     QTest::addColumn<QString>("entry"); // length and value bytes
 
     // Start hour and minute precede end hour and minute in the block.
-    QTest::newRow("threePeriodsAt100") << "num_periodos='3' offset='100'" << 117u
-                                       << QString(200, QLatin1Char('E')) + "1F08000C1E A01705173B 0000000000 EEEE"
-                                       << "0F 1F08000C1E A01705173B 0000000000";
+    QTest::newRow("threePeriodsAt100")
+        << "num_periodos='3' offset='100'" << 117u
+        << QString(200, QLatin1Char('E')) + "1F08000C1E A01705173B 0000000000 EEEE"
+        << "0F 1F08000C1E A01705173B 0000000000";
     QTest::newRow("eightBytePeriods") << "num_periodos='2' ph_periodo_size='8' offset='1'" << 18u
                                       << "EE 1F08000C1E EEEEEE A01705173B EEEEEE EE"
                                       << "10 1F08000C1E 000000 A01705173B 000000";
-    QTest::newRow("noPeriods") << "num_periodos='0'" << 2u << "EEEE" << "00";
+    QTest::newRow("noPeriods") << "num_periodos='0'" << 2u << "EEEE"
+                               << "00";
 }
 
 void TestSchedule::bytes()
@@ -141,8 +143,10 @@ void TestSchedule::templateErrors_data()
     QTest::addColumn<QString>("attrs");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("noNumPeriodos") << "" << "Atributo 'num_periodos' ausente";
-    QTest::newRow("badNumPeriodos") << "num_periodos='três'" << "Atributo 'num_periodos' inválido: 'três'";
+    QTest::newRow("noNumPeriodos") << ""
+                                   << "Atributo 'num_periodos' ausente";
+    QTest::newRow("badNumPeriodos") << "num_periodos='três'"
+                                    << "Atributo 'num_periodos' inválido: 'três'";
     // More than a vxconfigs length can hold.
     QTest::newRow("tooManyPeriodos") << "num_periodos='4000000000'"
                                      << "Atributo 'num_periodos' inválido: '4000000000'";
