@@ -1,6 +1,6 @@
 #include "VarBacnetObject.h"
 
-#include "IntField.h"
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
 #include "common/Regional.h"
 #include "common/UserError.h"
@@ -20,8 +20,7 @@ uint32_t requiredDefault(const QDomElement &e)
 } // namespace
 
 VarBacnetObject::VarBacnetObject(const QDomElement &e)
-    : Variavel(TipoBacnetObject, e),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
+    : Variavel(TipoBacnetObject, e), byte_order(IntegerCodec::byteOrderLsb(e)),
       defaultValue(requiredDefault(e))
 {
     value = defaultValue;
@@ -47,23 +46,23 @@ bool VarBacnetObject::IsDefault() const
 
 void VarBacnetObject::SaveToBuffer_RAW(VxBuffer &buf) const
 {
-    IntField::set(buf, offset, 4, byte_order, value);
+    IntegerCodec::set(buf, offset, 4, byte_order, value);
 }
 
 void VarBacnetObject::SaveToBuffer(VxBuffer &buf) const
 {
-    IntField::addEntry(buf, tag, 4, byte_order, value);
+    IntegerCodec::addEntry(buf, tag, 4, byte_order, value);
 }
 
 void VarBacnetObject::LoadFromBuffer_RAW(VxBuffer &buf)
 {
-    value = IntField::get(buf, offset, 4, byte_order);
+    value = *IntegerCodec::get(buf, offset, 4, byte_order);
 }
 
 void VarBacnetObject::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    IntField::readEntry(buf, tag, 4, byte_order, value);
+    if (const auto v = IntegerCodec::findEntry(buf, tag, 4, byte_order)) value = *v;
 }
 
 void VarBacnetObject::LoadDefault()

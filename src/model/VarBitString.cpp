@@ -1,6 +1,6 @@
 #include "VarBitString.h"
 
-#include "IntField.h"
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
 #include "common/UserError.h"
 
@@ -9,6 +9,15 @@ namespace Var
 
 namespace
 {
+// 1, 2 or 4 bytes: the flags need a field to live in.
+uint8_t requiredStorageSize(const QDomElement &e)
+{
+    const QString name = QStringLiteral("storage_size");
+    const uint32_t size = TemplateAttrs::requiredU32(e, name);
+    if (!IntegerCodec::hasValueBytes(size)) TemplateAttrs::throwInvalid(name, e.attribute(name));
+    return static_cast<uint8_t>(size);
+}
+
 uint8_t requiredNumBits(const QDomElement &e)
 {
     const QString name = QStringLiteral("num_bits");
@@ -19,9 +28,8 @@ uint8_t requiredNumBits(const QDomElement &e)
 } // namespace
 
 VarBitString::VarBitString(const QDomElement &e)
-    : Variavel(TipoBitString, e), storage_size(IntField::requiredStorageSize(e)),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
-      num_bits(requiredNumBits(e))
+    : Variavel(TipoBitString, e), storage_size(requiredStorageSize(e)),
+      byte_order(IntegerCodec::byteOrderLsb(e)), num_bits(requiredNumBits(e))
 {
     const QString text = TemplateAttrs::required(e, QStringLiteral("default"));
     if (!parse(text, defaultValue)) TemplateAttrs::throwInvalid(QStringLiteral("default"), text);
@@ -61,24 +69,24 @@ bool VarBitString::IsDefault() const
 
 void VarBitString::SaveToBuffer_RAW(VxBuffer &buf) const
 {
-    IntField::set(buf, offset, storage_size, byte_order, value);
+    IntegerCodec::set(buf, offset, storage_size, byte_order, value);
 }
 
 void VarBitString::SaveToBuffer(VxBuffer &buf) const
 {
-    IntField::addEntry(buf, tag, storage_size, byte_order, value);
+    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, value);
 }
 
 void VarBitString::LoadFromBuffer_RAW(VxBuffer &buf)
 {
     LoadDefault();
-    value = IntField::get(buf, offset, storage_size, byte_order);
+    value = *IntegerCodec::get(buf, offset, storage_size, byte_order);
 }
 
 void VarBitString::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    IntField::readEntry(buf, tag, storage_size, byte_order, value);
+    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order)) value = *v;
 }
 
 void VarBitString::LoadDefault()

@@ -1,6 +1,6 @@
 #include "VarIP.h"
 
-#include "IntField.h"
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
 #include "common/UserError.h"
 
@@ -62,8 +62,7 @@ QString VarIP::toDotted(uint32_t a)
 
 VarIP::VarIP(const QDomElement &e)
     : Variavel(TipoIP, e), zero(TemplateAttrs::requiredBool(e, QStringLiteral("zero"))),
-      defaultValue(requiredDefault(e)),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB"))
+      defaultValue(requiredDefault(e)), byte_order(IntegerCodec::byteOrderLsb(e))
 {
     value = defaultValue;
 }
@@ -91,23 +90,23 @@ bool VarIP::IsDefault() const
 
 void VarIP::SaveToBuffer_RAW(VxBuffer &buf) const
 {
-    IntField::set(buf, offset, 4, byte_order, value);
+    IntegerCodec::set(buf, offset, 4, byte_order, value);
 }
 
 void VarIP::SaveToBuffer(VxBuffer &buf) const
 {
-    IntField::addEntry(buf, tag, 4, byte_order, value);
+    IntegerCodec::addEntry(buf, tag, 4, byte_order, value);
 }
 
 void VarIP::LoadFromBuffer_RAW(VxBuffer &buf)
 {
-    value = IntField::get(buf, offset, 4, byte_order);
+    value = *IntegerCodec::get(buf, offset, 4, byte_order);
 }
 
 void VarIP::LoadFromBuffer(VxBuffer &buf)
 {
     // A missing or malformed entry keeps the address held.
-    IntField::readEntry(buf, tag, 4, byte_order, value);
+    if (const auto v = IntegerCodec::findEntry(buf, tag, 4, byte_order)) value = *v;
 }
 
 void VarIP::LoadDefault()

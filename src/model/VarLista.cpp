@@ -1,6 +1,6 @@
 #include "VarLista.h"
 
-#include "IntField.h"
+#include "IntegerCodec.h"
 #include "TemplateAttrs.h"
 #include "common/Regional.h"
 #include "common/UserError.h"
@@ -20,6 +20,15 @@ std::optional<int32_t> parseValue(const QString &text)
     return static_cast<int32_t>(static_cast<uint32_t>(*v));
 }
 
+// Any size, as for the unsigned variables; only 1, 2 and 4 carry value bytes.
+uint8_t requiredStorageSize(const QDomElement &e)
+{
+    const QString name = QStringLiteral("storage_size");
+    const uint32_t size = TemplateAttrs::requiredU32(e, name);
+    if (size > UINT8_MAX) TemplateAttrs::throwInvalid(name, e.attribute(name));
+    return static_cast<uint8_t>(size);
+}
+
 int32_t requiredDefault(const QDomElement &e)
 {
     const QString text = TemplateAttrs::required(e, QStringLiteral("default"));
@@ -30,9 +39,8 @@ int32_t requiredDefault(const QDomElement &e)
 } // namespace
 
 VarLista::VarLista(const QDomElement &e, const Lista::ListaItens *lista)
-    : Variavel(TipoLista, e), lista(lista), storage_size(IntField::requiredStorageSize(e)),
-      byte_order(e.attribute(QStringLiteral("byte_order")) == QLatin1String("LSB")),
-      defaultValue(requiredDefault(e))
+    : Variavel(TipoLista, e), lista(lista), storage_size(requiredStorageSize(e)),
+      byte_order(IntegerCodec::byteOrderLsb(e)), defaultValue(requiredDefault(e))
 {
     value = defaultValue;
 }
@@ -56,25 +64,26 @@ bool VarLista::IsDefault() const
 
 void VarLista::SaveToBuffer_RAW(VxBuffer &buf) const
 {
-    IntField::set(buf, offset, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::set(buf, offset, storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarLista::SaveToBuffer(VxBuffer &buf) const
 {
-    IntField::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarLista::LoadFromBuffer_RAW(VxBuffer &buf)
 {
     LoadDefault();
-    value = static_cast<int32_t>(IntField::get(buf, offset, storage_size, byte_order));
+    if (const auto v = IntegerCodec::get(buf, offset, storage_size, byte_order))
+        value = static_cast<int32_t>(*v);
 }
 
 void VarLista::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    uint32_t v = 0;
-    if (IntField::readEntry(buf, tag, storage_size, byte_order, v)) value = static_cast<int32_t>(v);
+    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order))
+        value = static_cast<int32_t>(*v);
 }
 
 void VarLista::LoadDefault()

@@ -90,6 +90,11 @@ void TestChoice::bytes_data()
                                         << "EEEEFFFEEEEEEEEE"
                                         << "02FFFE"
                                         << "65534";
+    // Sizes without value bytes leave an empty entry so the stream stays readable.
+    QTest::newRow("lista3CarriesNothing") << lista.arg("3", QString()) << "5"
+                                          << "EEEEEEEEEEEEEEEE"
+                                          << "00"
+                                          << "0";
     QTest::newRow("lista4LE") << lista.arg("4", "byte_order='LSB'") << "-2"
                               << "EEEEFEFFFFFFEEEE"
                               << "04FEFFFFFF"
@@ -325,6 +330,9 @@ void TestChoice::templateErrors_data()
                                     << "Atributo 'lista_id' ausente";
     QTest::newRow("listaNoStorageSize") << "<v tipo='lista' lista_id='1' default='0'/>"
                                         << "Atributo 'storage_size' ausente";
+    QTest::newRow("listaStorageSizeAbove8Bits")
+        << "<v tipo='lista' lista_id='1' storage_size='260' default='0'/>"
+        << "Atributo 'storage_size' inválido: '260'";
     QTest::newRow("listaNoDefault") << "<v tipo='lista' lista_id='1' storage_size='1'/>"
                                     << "Atributo 'default' ausente";
     QTest::newRow("listaBadDefault") << "<v tipo='lista' lista_id='1' storage_size='1' default='abc'/>"

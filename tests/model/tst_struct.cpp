@@ -33,6 +33,7 @@ private Q_SLOTS:
     void members();
     void entry_data();
     void entry();
+    void numericMembers();
     void loadEntry();
     void missingEntryKeepsMembers();
     void memberBeyondRecord();
@@ -124,6 +125,29 @@ void TestStruct::entry()
     QCOMPARE(back->At(0).GetValueAsString(), QStringLiteral("4660"));
     QCOMPARE(back->At(1).GetValueAsString(), QStringLiteral("1065353216"));
     QVERIFY(notified.isEmpty());
+}
+
+void TestStruct::numericMembers()
+{
+    Equipamento eq;
+    auto var =
+        record(eq, QStringLiteral("size='6'"),
+               QStringLiteral("<v tipo='unsigned' offset='0' storage_size='2'/>"
+                              "<v tipo='float' offset='2' min='-10' max='10' decimais='1' default='0'/>"));
+    QCOMPARE(var->Count(), 2u);
+    var->At(0).SetValueAsString(QStringLiteral("4660"));
+    var->At(1).SetValueAsString(QLocale().toString(1.0, 'f', 1));
+    QCOMPARE(savedEntry(*var), entryHex("s", "06 1234 3F800000"));
+
+    VxBuffer stream;
+    fillStream(stream, savedEntry(*var));
+    auto back =
+        record(eq, QStringLiteral("size='6'"),
+               QStringLiteral("<v tipo='unsigned' offset='0' storage_size='2'/>"
+                              "<v tipo='float' offset='2' min='-10' max='10' decimais='1' default='0'/>"));
+    back->LoadFromBuffer(stream);
+    QCOMPARE(back->At(0).GetValueAsString(), QStringLiteral("4660"));
+    QCOMPARE(back->At(1).GetValueAsString(), var->At(1).GetValueAsString());
 }
 
 void TestStruct::loadEntry()
