@@ -1,13 +1,320 @@
 #include "Equipamento.h"
 
+#include "DeviceText.h"
+#include "TemplateRules.h"
+#include "common/Folders.h"
+#include "common/Regional.h"
+#include "common/UserError.h"
+#include "common/XmlPrescan.h"
+#include "model/CriaVariavel.h"
+#include "model/TemplateAttrs.h"
 #include "model/VarNumeric.h"
+#include "model/Variavel.h"
+#include "model/VxBuffer.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <array>
+
+const QString Equipamento::MsgBlocoVazio = QStringLiteral("Bloco de dados vazio");
+const QString Equipamento::MsgBlocoMarcador = QStringLiteral("Bloco de dados inválido (marcador inicial)");
+const QString Equipamento::MsgBlocoChecksum = QStringLiteral("Bloco de dados inválido (checksum)");
+const QString Equipamento::MsgTextoHexadecimal =
+    QStringLiteral("Bloco de dados inválido (texto hexadecimal)");
+
+namespace
+{
+const QLatin1StringView markerStart("__VXCONFIGS_START");
+const QLatin1StringView markerEnd("__VXCONFIGS_END");
+
+// Limit for a "raw" block: the same cap the program puts on a block a device reports.
+constexpr uint32_t maxRawBlock = 16u * 1024u * 1024u;
+
+constexpr std::array<uint16_t, 256> crcTable()
+{
+    std::array<uint16_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint16_t c = static_cast<uint16_t>(i);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+        table[i] = c;
+    }
+    return table;
+}
+constexpr std::array<uint16_t, 256> crc16 = crcTable();
+
+// Runs f and puts the element in front of the message of a UserError it raises.
+template <class F> void withContext(const QDomElement &e, F &&f)
+{
+    try {
+        f();
+    } catch (const UserError &err) {
+        throw UserError(TemplateAttrs::describe(e) + QStringLiteral(": ") + err.message());
+    }
+}
+
+void readFirmware(const QDomElement &root)
+{
+    const QString text = TemplateAttrs::required(root, QStringLiteral("firmware"));
+    if (!Regional::parseFloat(text, QLatin1Char('.')) && !Regional::parseFloat(text, QLatin1Char(',')))
+        TemplateAttrs::throwInvalid(QStringLiteral("firmware"), text);
+}
+} // namespace
+
+QString RegistroConversao::nomeResultado(Resultado r)
+{
+    switch (r) {
+    case Resultado::Copiado:
+        return QStringLiteral("copiado");
+    case Resultado::Padrao:
+        return QStringLiteral("padrão");
+    case Resultado::Recusado:
+        return QStringLiteral("recusado");
+    case Resultado::Removido:
+        return QStringLiteral("removido");
+    }
+    return QString();
+}
 
 Equipamento::Equipamento() = default;
+
+Equipamento::Equipamento(const QString &templateFile)
+{
+    if (!templateFile.isEmpty()) LoadTemplate(templateFile, true);
+}
+
 Equipamento::~Equipamento() = default;
+
+bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
+{
+    loadError.clear();
+    templatePath = Folders::resolveTemplate(fileName);
+
+    const QString oldNome = nome_equip;
+    const uint32_t oldId = id_equip, oldVersao = v_dados, oldTam = tam_bloco;
+    const QString oldModo = modo_template;
+    auto fail = [&](const QString &reason) {
+        groups.clear();
+        checksumVar.reset();
+        lists.clear();
+        nome_equip = oldNome;
+        id_equip = oldId;
+        v_dados = oldVersao;
+        tam_bloco = oldTam;
+        modo_template = oldModo;
+        loadError = reason;
+        return false;
+    };
+
+    groups.clear();
+    checksumVar.reset();
+    lists.clear();
+
+    QDomDocument doc;
+    QString error;
+    if (!XmlPrescan::loadDocument(templatePath, XmlPrescan::TemplateMaxBytes, &doc, &error))
+        return fail(error);
+
+    const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(templatePath));
+    try {
+        buildFromRoot(doc.documentElement(), setDefaults);
+    } catch (const UserError &e) {
+        return fail(prefix + e.message());
+    } catch (const std::exception &e) {
+        return fail(prefix + QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
+{
+    withContext(root, [&] {
+        nome_equip = TemplateAttrs::required(root, QStringLiteral("nome_equip"));
+        id_equip = TemplateAttrs::requiredU32(root, QStringLiteral("id_equip"));
+        readFirmware(root);
+        v_dados = TemplateAttrs::requiredU32(root, QStringLiteral("v_dados"));
+        tam_bloco = TemplateAttrs::requiredU32(root, QStringLiteral("tam_bloco"));
+        modo_template = root.hasAttribute(QStringLiteral("modo_template"))
+                            ? root.attribute(QStringLiteral("modo_template"))
+                            : QStringLiteral("raw");
+    });
+
+    const QDomElement var = root.firstChildElement(QStringLiteral("var"));
+    if (!var.isNull()) withContext(var, [&] { checksumVar = std::make_unique<Var::VarUnsigned>(var); });
+    withContext(root, [&] { TemplateRules::checkHeader(*this, root); });
+
+    const QDomElement listas = root.firstChildElement(QStringLiteral("listas"));
+    for (QDomElement le = listas.firstChildElement(); !le.isNull(); le = le.nextSiblingElement()) {
+        std::unique_ptr<Lista::ListaItens> list;
+        withContext(le, [&] {
+            list = std::make_unique<Lista::ListaItens>(TemplateAttrs::requiredU32(le, QStringLiteral("id")));
+        });
+        for (QDomElement ie = le.firstChildElement(); !ie.isNull(); ie = ie.nextSiblingElement()) {
+            withContext(ie, [&] {
+                const uint32_t valor = TemplateAttrs::requiredU32(ie, QStringLiteral("valor"));
+                list->Add(TemplateAttrs::required(ie, QStringLiteral("descricao")), valor);
+            });
+        }
+        lists.push_back(std::move(list));
+    }
+
+    QSet<QString> tags;
+    const QDomElement grupos = root.firstChildElement(QStringLiteral("grupos"));
+    for (QDomElement ge = grupos.firstChildElement(); !ge.isNull(); ge = ge.nextSiblingElement()) {
+        auto group = std::make_unique<GrupoVars>();
+        withContext(ge, [&] { group->descricao = TemplateAttrs::required(ge, QStringLiteral("descricao")); });
+        for (QDomElement ve = ge.firstChildElement(); !ve.isNull(); ve = ve.nextSiblingElement()) {
+            withContext(ve, [&] {
+                std::unique_ptr<Var::Variavel> v = CriaVariavel(*this, ve);
+                if (!v) return; // a "tipo" this program does not know
+                TemplateRules::checkVariable(*this, *v, tags);
+                if (setDefaults) v->LoadDefault();
+                group->vars.push_back(std::move(v));
+            });
+        }
+        groups.push_back(std::move(group));
+    }
+}
+
+void Equipamento::SetAddress(int32_t address)
+{
+    end = address;
+    hasAddress = address != -1;
+}
 
 Lista::ListaItens *Equipamento::FindList(uint32_t id) const
 {
     for (const auto &list : lists)
         if (list->GetId() == id) return list.get();
     return nullptr;
+}
+
+std::unique_ptr<VxBuffer> Equipamento::EncodeData()
+{
+    if (modo_template == QLatin1String("raw")) {
+        if (!checksumVar) throw UserError(QStringLiteral("Modelo sem variável de checksum"));
+        if (tam_bloco > maxRawBlock)
+            throw UserError(QStringLiteral("Tamanho do bloco de dados acima do limite: %1").arg(tam_bloco));
+        auto buf = std::make_unique<VxBuffer>(tam_bloco);
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                v->SaveToBuffer_RAW(*buf);
+        checksumVar->SetValue(0);
+        checksumVar->SaveToBuffer_RAW(*buf);
+        checksumVar->SetValue(BlockChecksum(buf->GetData(), buf->GetSize(), 0));
+        checksumVar->SaveToBuffer_RAW(*buf);
+        return buf;
+    }
+    if (modo_template == QLatin1String("vxconfigs")) {
+        auto buf = std::make_unique<VxBuffer>();
+        buf->AddString(markerStart);
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                v->SaveToBuffer(*buf);
+        buf->AddString(markerEnd);
+        buf->AddU16LE(BlockChecksum(buf->GetData(), buf->GetSize(), 0xFFFF));
+        tam_bloco = buf->GetSize();
+        return buf;
+    }
+    return nullptr;
+}
+
+bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
+{
+    LoadDefaults();
+    if (modo_template == QLatin1String("raw")) {
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                v->LoadFromBuffer_RAW(buffer);
+        return true;
+    }
+    if (modo_template == QLatin1String("vxconfigs")) {
+        buffer.Rewind();
+        const QString *why = nullptr;
+        const uint32_t size = buffer.GetSize();
+        if (size == 0) {
+            why = &MsgBlocoVazio;
+        } else if (buffer.ReadString() != markerStart) {
+            why = &MsgBlocoMarcador;
+        } else {
+            // The start marker takes 18 bytes, so the block holds its two checksum bytes.
+            const uint16_t stored = buffer.GetU16LE(size - 2);
+            if (BlockChecksum(buffer.GetData(), size - 2, 0xFFFF) != stored) why = &MsgBlocoChecksum;
+        }
+        if (why) {
+            LoadDefaults();
+            if (rejected) *rejected = *why;
+            return false;
+        }
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                v->LoadFromBuffer(buffer);
+    }
+    return true;
+}
+
+void Equipamento::LoadDefaults()
+{
+    for (const auto &g : groups)
+        for (const auto &v : g->vars)
+            v->LoadDefault();
+}
+
+QString Equipamento::GetDataText()
+{
+    const std::unique_ptr<VxBuffer> buf = EncodeData();
+    return buf ? buf->ToHex() : QString();
+}
+
+bool Equipamento::SetDataText(const QString &text, QString *rejected)
+{
+    VxBuffer buf;
+    if (!buf.FromHexStrict(text)) {
+        LoadDefaults();
+        if (rejected) *rejected = MsgTextoHexadecimal;
+        return false;
+    }
+    return DecodeData(buf, rejected);
+}
+
+bool Equipamento::CopyData(Equipamento &source, Equipamento &target)
+{
+    if (source.id_equip != target.id_equip || source.v_dados != target.v_dados) return false;
+    const std::unique_ptr<VxBuffer> buf = source.EncodeData();
+    if (!buf) return false;
+    return target.DecodeData(*buf);
+}
+
+uint16_t Equipamento::BlockChecksum(const uint8_t *bytes, uint32_t count, uint16_t start)
+{
+    uint16_t crc = start;
+    for (uint32_t i = 0; i < count; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ crc16[(crc ^ bytes[i]) & 0xFF]);
+    return crc;
+}
+
+Var::Variavel *Equipamento::findVariable(const QString &groupDescricao, const QString &varDescricao) const
+{
+    for (const auto &g : groups) {
+        if (g->descricao != groupDescricao) continue;
+        for (const auto &v : g->vars)
+            if (v->GetDescricao() == varDescricao) return v.get();
+    }
+    return nullptr;
+}
+
+bool Equipamento::FindValueText(const QString &groupDescricao, const QString &varDescricao,
+                                QString *text) const
+{
+    const Var::Variavel *v = findVariable(groupDescricao, varDescricao);
+    if (!v || v->IsDefault()) return false;
+    if (text) *text = DeviceText::valueText(*v);
+    return true;
+}
+
+void Equipamento::IncrementCopies(uint32_t n)
+{
+    for (const auto &g : groups)
+        for (const auto &v : g->vars)
+            if (v->incr_on_copy) v->Increment(n);
 }

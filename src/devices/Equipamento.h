@@ -6,11 +6,35 @@
 #include <memory>
 #include <vector>
 
+class QDomElement;
+class VxBuffer;
 namespace Var
 {
 class Variavel;
 class VarUnsigned;
 } // namespace Var
+
+// One record of a data conversion between template versions, for the new device's
+// variables (struct members one each, "Struct / Membro") and for old variables that
+// have no counterpart.
+struct RegistroConversao {
+    enum class Resultado {
+        Copiado,  // the old value was taken
+        Padrao,   // the old value was its default, or there was no old variable
+        Recusado, // the new variable refused the old text (mensagem says why)
+        Removido, // an old variable with no counterpart in the new template
+    };
+    QString grupo;
+    QString descricao;
+    QString textoAntigo;
+    QString textoNovo;
+    Resultado resultado = Resultado::Padrao;
+    QString mensagem;
+
+    // "copiado", "padrão", "recusado", "removido"
+    static QString nomeResultado(Resultado r);
+};
+using LogConversao = std::vector<RegistroConversao>;
 
 // One device of a network, built from its model's template: header, item lists, variable
 // groups, and what belongs to the physical unit (address, location, flags).
@@ -23,13 +47,63 @@ public:
         std::vector<std::unique_ptr<Var::Variavel>> vars;
     };
 
+    // Why DecodeData turned a "vxconfigs" block down (the device then holds its defaults).
+    static const QString MsgBlocoVazio;       // "Bloco de dados vazio"
+    static const QString MsgBlocoMarcador;    // "Bloco de dados inválido (marcador inicial)"
+    static const QString MsgBlocoChecksum;    // "Bloco de dados inválido (checksum)"
+    static const QString MsgTextoHexadecimal; // "Bloco de dados inválido (texto hexadecimal)"
+
     Equipamento();
+    // Loads the template with defaults when the name is not empty; see LoadError().
+    explicit Equipamento(const QString &templateFile);
     ~Equipamento();
     Equipamento(const Equipamento &) = delete;
     Equipamento &operator=(const Equipamento &) = delete;
 
+    // Loads a template: a bare file name is looked up in the template folders, a path is
+    // used as given. All or nothing: on false the device has no group, list or checksum
+    // variable, its header is what it was, and LoadError() says why (file and line/column,
+    // or element and attribute).
+    bool LoadTemplate(const QString &fileName, bool setDefaults);
+    const QString &LoadError() const { return loadError; }
+    // Full path of the last template loaded (or tried).
+    const QString &TemplatePath() const { return templatePath; }
+
+    void SetAddress(int32_t address);
+    uint32_t GetGroupCount() const { return static_cast<uint32_t>(groups.size()); }
+    // Raises std::out_of_range at or beyond GetGroupCount().
+    GrupoVars &GetGroup(uint32_t index) const { return *groups.at(index); }
     // The first list with this id, or null.
     Lista::ListaItens *FindList(uint32_t id) const;
+
+    // The data block of the current values; null when the device has no known mode.
+    // In "vxconfigs" mode tam_bloco becomes the block's length.
+    std::unique_ptr<VxBuffer> EncodeData();
+    // Sets every variable from a block. Returns false when a "vxconfigs" block is turned
+    // down (empty, no start marker, bad checksum): every variable then holds its default
+    // and *rejected says why. Buffer and variable errors propagate as exceptions.
+    [[nodiscard]] bool DecodeData(VxBuffer &buffer, QString *rejected = nullptr);
+    void LoadDefaults();
+    // Upper-case hexadecimal of EncodeData(); empty when there is no block.
+    QString GetDataText();
+    // Decodes hexadecimal text; text that is not pairs of hex digits is turned down too.
+    [[nodiscard]] bool SetDataText(const QString &text, QString *rejected = nullptr);
+    // target.DecodeData(source.EncodeData()) for devices of the same id_equip and v_dados;
+    // false (nothing done) when they differ.
+    static bool CopyData(Equipamento &source, Equipamento &target);
+    // Reflected CRC-16, polynomial 0x8005: start 0 is CRC-16/ARC ("raw" blocks), start
+    // 0xFFFF is CRC-16/MODBUS ("vxconfigs" blocks).
+    static uint16_t BlockChecksum(const uint8_t *bytes, uint32_t count, uint16_t start);
+
+    // Takes over the identity fields and every non-default value of a device of another
+    // data version; false when any value was refused (the others are still taken). The
+    // log, when asked for, gets one record per variable.
+    bool ConvertFrom(const Equipamento &source, LogConversao *log = nullptr);
+    // The value of the first variable of that group and description, as text, when it is
+    // not its default.
+    bool FindValueText(const QString &groupDescricao, const QString &varDescricao, QString *text) const;
+    // Increment(n) on every variable marked incr_on_copy.
+    void IncrementCopies(uint32_t n);
 
     QString nome_equip;
     uint32_t id_equip = 0;
@@ -45,4 +119,11 @@ public:
     bool hasAddress = false;
     bool modified = false;
     QString modo_template;
+
+private:
+    void buildFromRoot(const QDomElement &root, bool setDefaults);
+    Var::Variavel *findVariable(const QString &groupDescricao, const QString &varDescricao) const;
+
+    QString loadError;
+    QString templatePath;
 };

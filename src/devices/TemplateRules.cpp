@@ -1,0 +1,123 @@
+#include "TemplateRules.h"
+
+#include "Equipamento.h"
+#include "common/UserError.h"
+#include "model/VarNumeric.h"
+#include "model/Variavel.h"
+
+#include <QDomElement>
+
+namespace TemplateRules
+{
+
+namespace
+{
+constexpr uint32_t maxRawBlock = 16u * 1024u * 1024u;
+constexpr uint64_t maxEntryLength = 65535;
+constexpr int maxTagLength = 33;
+
+// What a variable occupies: bytes from its offset in a raw block (or record), and the
+// greatest value length of its vxconfigs entry.
+struct Layout {
+    uint64_t rawWidth = 0;
+    uint64_t entryLength = 0;
+    bool writesEntry = true;
+};
+
+QString nomeVar(const Var::Variavel &v)
+{
+    return QStringLiteral("variável '%1'").arg(v.GetDescricao());
+}
+
+void checkStorageSize(const Var::Variavel &v, uint32_t size)
+{
+    if (size != 1 && size != 2 && size != 4)
+        throw UserError(
+            QStringLiteral("%1: storage_size deve ser 1, 2 ou 4 (é %2)").arg(nomeVar(v)).arg(size));
+}
+
+Layout layoutOf(const Var::Variavel &v)
+{
+    if (const auto *u = dynamic_cast<const Var::VarUnsigned *>(&v)) {
+        checkStorageSize(v, u->storage_size);
+        return {u->storage_size, u->storage_size, true};
+    }
+    if (const auto *s = dynamic_cast<const Var::VarSigned *>(&v)) {
+        checkStorageSize(v, s->storage_size);
+        return {s->storage_size, s->storage_size, true};
+    }
+    if (dynamic_cast<const Var::VarFloat *>(&v)) return {4, 4, true};
+    return {0, 0, true};
+}
+
+void checkTag(const Var::Variavel &v, QSet<QString> &tags)
+{
+    const QString &tag = v.tag;
+    if (tag.isEmpty()) throw UserError(QStringLiteral("%1 sem tag").arg(nomeVar(v)));
+    if (tag.size() > maxTagLength)
+        throw UserError(
+            QStringLiteral("%1: tag '%2' com mais de %3 caracteres").arg(nomeVar(v), tag).arg(maxTagLength));
+    for (QChar c : tag)
+        if (c.unicode() == 0 || c.unicode() > 0xFF)
+            throw UserError(QStringLiteral("%1: tag '%2' com caractere não permitido").arg(nomeVar(v), tag));
+    if (tag == QLatin1String("__VXCONFIGS_START") || tag == QLatin1String("__VXCONFIGS_END"))
+        throw UserError(QStringLiteral("%1: tag '%2' é reservada").arg(nomeVar(v), tag));
+    if (tags.contains(tag)) throw UserError(QStringLiteral("%1: tag '%2' repetida").arg(nomeVar(v), tag));
+    tags.insert(tag);
+}
+
+void checkRawFit(const Var::Variavel &v, const Layout &l, uint64_t limit, const QString &what)
+{
+    if (l.rawWidth == 0) return;
+    const uint64_t end = uint64_t(v.offset) + l.rawWidth;
+    if (end > limit)
+        throw UserError(QStringLiteral("%1 ocupa os bytes %2 a %3, além %4 (%5 bytes)")
+                            .arg(nomeVar(v))
+                            .arg(v.offset)
+                            .arg(end - 1)
+                            .arg(what)
+                            .arg(limit));
+}
+} // namespace
+
+void checkHeader(const Equipamento &device, const QDomElement &root)
+{
+    Q_UNUSED(root);
+    const QString &modo = device.modo_template;
+    const bool raw = modo == QLatin1String("raw");
+    if (!raw && modo != QLatin1String("vxconfigs"))
+        throw UserError(
+            QStringLiteral("modo_template '%1' desconhecido (use 'raw' ou 'vxconfigs')").arg(modo));
+    if (!raw) return;
+    if (device.tam_bloco > maxRawBlock)
+        throw UserError(QStringLiteral("tam_bloco %1 acima do limite de %2 bytes")
+                            .arg(device.tam_bloco)
+                            .arg(maxRawBlock));
+    const Var::VarUnsigned *c = device.checksumVar.get();
+    if (!c) throw UserError(QStringLiteral("modelo 'raw' sem o elemento <var> do checksum"));
+    if (c->storage_size != 2 && c->storage_size != 4)
+        throw UserError(QStringLiteral("checksum: storage_size deve ser 2 ou 4 (é %1)").arg(c->storage_size));
+    if (c->min != 0 || c->max < 65535)
+        throw UserError(QStringLiteral("checksum: os limites devem admitir de 0 a 65535 (min %1, max %2)")
+                            .arg(c->min)
+                            .arg(c->max));
+    checkRawFit(*c, {c->storage_size, 0, false}, device.tam_bloco, QStringLiteral("do tamanho do bloco"));
+}
+
+void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QString> &tags)
+{
+    const Layout l = layoutOf(var);
+    if (device.modo_template == QLatin1String("raw")) {
+        checkRawFit(var, l, device.tam_bloco, QStringLiteral("do tamanho do bloco"));
+        return;
+    }
+    if (!l.writesEntry) return;
+    checkTag(var, tags);
+    if (l.entryLength > maxEntryLength)
+        throw UserError(QStringLiteral("%1: valor de %2 bytes, acima do limite de %3 de uma entrada")
+                            .arg(nomeVar(var))
+                            .arg(l.entryLength)
+                            .arg(maxEntryLength));
+}
+
+} // namespace TemplateRules

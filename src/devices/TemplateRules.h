@@ -1,0 +1,23 @@
+#pragma once
+#include <QSet>
+#include <QString>
+
+class Equipamento;
+class QDomElement;
+namespace Var
+{
+class Variavel;
+}
+
+// Checks that refuse, at load, a template whose blocks could not be written or read back
+// intact. Each raises UserError with the reason; the loader adds the file name.
+namespace TemplateRules
+{
+
+// The mode, the checksum variable and the block size, once the header and root var are read.
+void checkHeader(const Equipamento &device, const QDomElement &root);
+
+// One top-level variable of a group. `tags` collects the entry names seen so far.
+void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QString> &tags);
+
+} // namespace TemplateRules
