@@ -2,7 +2,15 @@
 
 #include "Equipamento.h"
 #include "common/UserError.h"
+#include "model/VarBacnetObject.h"
+#include "model/VarBitString.h"
+#include "model/VarDateTime.h"
+#include "model/VarIP.h"
+#include "model/VarLista.h"
 #include "model/VarNumeric.h"
+#include "model/VarProgHoraria.h"
+#include "model/VarStruct.h"
+#include "model/VarText.h"
 #include "model/Variavel.h"
 
 #include <QDomElement>
@@ -38,15 +46,54 @@ void checkStorageSize(const Var::Variavel &v, uint32_t size)
 
 Layout layoutOf(const Var::Variavel &v)
 {
-    if (const auto *u = dynamic_cast<const Var::VarUnsigned *>(&v)) {
+    using namespace Var;
+    switch (v.GetTipo()) {
+    case TipoSeparador:
+        return {0, 0, false};
+    case TipoFloat:
+    case TipoIP:
+    case TipoBacnetObject:
+        return {4, 4, true};
+    default:
+        break;
+    }
+    if (const auto *u = dynamic_cast<const VarUnsigned *>(&v)) {
         checkStorageSize(v, u->storage_size);
         return {u->storage_size, u->storage_size, true};
     }
-    if (const auto *s = dynamic_cast<const Var::VarSigned *>(&v)) {
+    if (const auto *s = dynamic_cast<const VarSigned *>(&v)) {
         checkStorageSize(v, s->storage_size);
         return {s->storage_size, s->storage_size, true};
     }
-    if (dynamic_cast<const Var::VarFloat *>(&v)) return {4, 4, true};
+    if (const auto *p = dynamic_cast<const VarSenha *>(&v)) {
+        checkStorageSize(v, p->storage_size);
+        return {p->storage_size, p->storage_size, true};
+    }
+    if (const auto *l = dynamic_cast<const VarLista *>(&v)) {
+        checkStorageSize(v, l->storage_size);
+        return {l->storage_size, l->storage_size, true};
+    }
+    if (const auto *b = dynamic_cast<const VarBitString *>(&v)) {
+        checkStorageSize(v, b->storage_size);
+        if (b->num_bits == 0 || b->num_bits > 32)
+            throw UserError(QStringLiteral("%1: num_bits deve estar entre 1 e 32").arg(nomeVar(v)));
+        return {b->storage_size, b->storage_size, true};
+    }
+    if (const auto *s = dynamic_cast<const VarString *>(&v)) {
+        const uint64_t n = uint64_t(s->max_size) + 1; // the text and its zero byte
+        return {n, n, true};
+    }
+    if (const auto *d = dynamic_cast<const VarDate *>(&v)) return {d->ano ? 4u : 2u, d->ano ? 4u : 2u, true};
+    if (const auto *t = dynamic_cast<const VarTime *>(&v))
+        return {t->segundos ? 3u : 2u, t->segundos ? 3u : 2u, true};
+    if (const auto *p = dynamic_cast<const VarProgHoraria *>(&v)) {
+        if (p->ph_periodo_size < 5)
+            throw UserError(QStringLiteral("%1: ph_periodo_size deve ser no mínimo 5").arg(nomeVar(v)));
+        const uint64_t n = p->num_periodos;
+        // The last period's padding is never written in a raw block.
+        return {n ? (n - 1) * p->ph_periodo_size + 5 : 0, n * p->ph_periodo_size, true};
+    }
+    if (const auto *s = dynamic_cast<const VarStruct *>(&v)) return {0, s->size, true};
     return {0, 0, true};
 }
 
@@ -78,6 +125,16 @@ void checkRawFit(const Var::Variavel &v, const Layout &l, uint64_t limit, const 
                             .arg(what)
                             .arg(limit));
 }
+// The members of a record are laid out like a small raw block of `size` bytes.
+void checkMembers(const Var::VarStruct &record)
+{
+    for (uint32_t i = 0; i < record.Count(); ++i) {
+        const Var::Variavel &m = record.At(i);
+        checkRawFit(m, layoutOf(m), record.size,
+                    QStringLiteral("do registro '%1'").arg(record.GetDescricao()));
+        if (const auto *inner = dynamic_cast<const Var::VarStruct *>(&m)) checkMembers(*inner);
+    }
+}
 } // namespace
 
 void checkHeader(const Equipamento &device, const QDomElement &root)
@@ -107,10 +164,15 @@ void checkHeader(const Equipamento &device, const QDomElement &root)
 void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QString> &tags)
 {
     const Layout l = layoutOf(var);
+    const auto *record = dynamic_cast<const Var::VarStruct *>(&var);
     if (device.modo_template == QLatin1String("raw")) {
+        // A raw block has no place for a record: its values would never be stored.
+        if (record)
+            throw UserError(QStringLiteral("%1: struct só é aceita no modo 'vxconfigs'").arg(nomeVar(var)));
         checkRawFit(var, l, device.tam_bloco, QStringLiteral("do tamanho do bloco"));
         return;
     }
+    if (record) checkMembers(*record);
     if (!l.writesEntry) return;
     checkTag(var, tags);
     if (l.entryLength > maxEntryLength)

@@ -1,0 +1,69 @@
+#include "TestMain.h"
+#include "common/XmlPrescan.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+// The check every XML file passes before the DOM sees it.
+class TestXmlPrescan : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray nested(int depth)
+    {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    }
+
+private Q_SLOTS:
+    void check_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("reason"); // empty: accepted
+        QTest::newRow("plain") << QByteArray("<?xml version='1.0'?>\n<a x='1'><!-- c --><b/></a>")
+                               << QString();
+        QTest::newRow("depth64") << nested(64) << QString();
+        QTest::newRow("depth65") << nested(65)
+                                 << "(linha 1, coluna 196): elementos aninhados em mais de 64 níveis";
+        QTest::newRow("internalDtd")
+            << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>&e;</a>")
+            << "(linha 2, coluna 32): declaração DTD não é permitida";
+        QTest::newRow("externalDtd") << QByteArray("<!DOCTYPE a SYSTEM 'file:///etc/passwd'><a/>")
+                                     << "declaração DTD não é permitida";
+        QTest::newRow("unclosed") << QByteArray("<a>\n<b>\n</a>") << "(linha 3, coluna 3): XML mal formado";
+        QTest::newRow("truncated") << QByteArray("<a>\n<b/>") << "o documento XML termina antes do fim";
+        QTest::newRow("empty") << QByteArray() << "termina antes do fim";
+    }
+    void check()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, reason);
+        QString error;
+        const bool ok = XmlPrescan::check(xml, "x.eqp", &error);
+        QCOMPARE(ok, reason.isEmpty());
+        if (!ok) {
+            QVERIFY2(error.startsWith("Arquivo 'x.eqp' (linha "), qPrintable(error));
+            QVERIFY2(error.contains(reason), qPrintable(error));
+        }
+    }
+
+    void sizeCapAndDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.xml");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<a><b/></a>");
+        f.close();
+        QString error;
+        QVERIFY(!XmlPrescan::loadDocument(path, 10, nullptr, &error));
+        QVERIFY2(error.contains("grande demais"), qPrintable(error));
+        QDomDocument doc;
+        QVERIFY(XmlPrescan::loadDocument(path, 11, &doc, &error));
+        QCOMPARE(doc.documentElement().firstChildElement().tagName(), QStringLiteral("b"));
+        QVERIFY(!XmlPrescan::loadDocument(dir.filePath("nada.xml"), 11, &doc, &error));
+        QVERIFY2(error.contains("não encontrado"), qPrintable(error));
+    }
+};
+
+TAVIX_TEST_MAIN(TestXmlPrescan, "pt_BR")
+#include "tst_xmlprescan.moc"
