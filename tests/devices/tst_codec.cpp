@@ -226,11 +226,11 @@ private Q_SLOTS:
         QVERIFY(e->SetDataText(DeviceDump::readHex(fixture("cc400_v3.hex"))));
         bool found = false;
         for (const auto &l : DeviceText::linhas(*e)) {
-            if (l.descricao == QLatin1String("Temperatura mínima de insuflamento")) {
+            if (l.descricao == QStringLiteral("Temperatura mínima de insuflamento")) {
                 found = true;
                 QVERIFY(l.var->IsDefault());
             }
-            if (l.descricao == QLatin1String("Umidade máxima")) QVERIFY(!l.var->IsDefault()); // found by tag
+            if (l.descricao == QStringLiteral("Umidade máxima")) QVERIFY(!l.var->IsDefault()); // found by tag
         }
         QVERIFY(found);
     }

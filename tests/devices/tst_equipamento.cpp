@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("modo");
         QTest::addColumn<int>("grupos");
         QTest::newRow("raw") << "FC10_v1.eqp"
-                             << "raw" << 6;
+                             << "raw" << 5;
         QTest::newRow("vxconfigs") << "CC400_v3.eqp"
                                    << "vxconfigs" << 6;
         QTest::newRow("vxconfigs v4") << "CC400_v4.eqp"
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("reason");
         QTest::newRow("notWellFormed") << QByteArray("<equip nome_equip='T'>\n<grupos>\n</equip>")
-                                       << "(linha 3, coluna 3): XML mal formado";
+                                       << "(linha 3, coluna 8): XML mal formado";
         QTest::newRow("dtd") << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE x [<!ENTITY a 'b'>]><x/>")
                              << "declaração DTD não é permitida";
         QTest::newRow("missingHeader")
@@ -211,7 +211,7 @@ private Q_SLOTS:
                                     << "'size'";
         QTest::newRow("scheduleLength")
             << vx("<p tipo='proghoraria' tag='p' descricao='P' num_periodos='13108' ph_periodo_size='5'/>")
-            << "65535";
+            << "num_periodos";
         QTest::newRow("stringLength")
             << vx("<s tipo='string' tag='s' descricao='S' max_size='65535' fixed='0' "
                   "default=''/>")

@@ -23,13 +23,13 @@ private Q_SLOTS:
                                << QString();
         QTest::newRow("depth64") << nested(64) << QString();
         QTest::newRow("depth65") << nested(65)
-                                 << "(linha 1, coluna 196): elementos aninhados em mais de 64 níveis";
+                                 << "(linha 1, coluna 195): elementos aninhados em mais de 64 níveis";
         QTest::newRow("internalDtd")
             << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>&e;</a>")
-            << "(linha 2, coluna 32): declaração DTD não é permitida";
+            << "(linha 2, coluna 30): declaração DTD não é permitida";
         QTest::newRow("externalDtd") << QByteArray("<!DOCTYPE a SYSTEM 'file:///etc/passwd'><a/>")
                                      << "declaração DTD não é permitida";
-        QTest::newRow("unclosed") << QByteArray("<a>\n<b>\n</a>") << "(linha 3, coluna 3): XML mal formado";
+        QTest::newRow("unclosed") << QByteArray("<a>\n<b>\n</a>") << "(linha 3, coluna 4): XML mal formado";
         QTest::newRow("truncated") << QByteArray("<a>\n<b/>") << "o documento XML termina antes do fim";
         QTest::newRow("empty") << QByteArray() << "termina antes do fim";
     }

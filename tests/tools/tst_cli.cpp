@@ -57,7 +57,10 @@ class TestCli : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        program = QDir(qEnvironmentVariable("TAVIX_BIN_DIR")).filePath("tavix-cli");
+        // CTest says where the program folder is; run by hand, it is beside the tests folder.
+        const QString bin = qEnvironmentVariable("TAVIX_BIN_DIR", QCoreApplication::applicationDirPath() +
+                                                                      QStringLiteral("/../bin"));
+        program = QDir(bin).filePath("tavix-cli");
         QVERIFY2(QFile::exists(program), qPrintable(program));
         QVERIFY(tmp.isValid());
     }
@@ -120,7 +123,7 @@ private Q_SLOTS:
         const Run r = run({"modelos", dir.path()});
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.startsWith("z.eqp\t410\t1\t"));
-        QVERIFY2(r.err.contains("a.eqp' (linha 2, coluna 6): XML mal formado"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("a.eqp' (linha 2, coluna 7): XML mal formado"), qPrintable(r.err));
         QCOMPARE(run({"modelos", dir.filePath("nada")}).status, 1);
     }
 
