@@ -24,7 +24,8 @@ private Q_SLOTS:
         list.Replace(&stranger, a);
         QCOMPARE(list.Count(), 3u);
         QCOMPARE(list.At(0), a);
-        list.Remove(list.At(1));
+        const std::unique_ptr<Equipamento> removed(list.At(1)); // Remove does not destroy it
+        list.Remove(removed.get());
         QCOMPARE(list.Count(), 2u);
         QCOMPARE(list.At(1), c);
         QCOMPARE(list.IndexOf(c), 1);
