@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace XmlPrescan
@@ -72,7 +73,7 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo(path).isFile()) {
         if (error) *error = QStringLiteral("Arquivo '%1' não encontrado").arg(shown);
         return false;
     }
