@@ -4,7 +4,9 @@
 #include "model/VarNumeric.h"
 #include "model/VxBuffer.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 
 // The data block codec in both modes, on the sample templates and small fixtures.
 class TestCodec : public QObject
@@ -233,6 +235,31 @@ private Q_SLOTS:
             if (l.descricao == QStringLiteral("Umidade máxima")) QVERIFY(!l.var->IsDefault()); // found by tag
         }
         QVERIFY(found);
+    }
+
+    // Damaged blocks are turned down or raise a user error; nothing else happens.
+    void damagedBlocks_data() { samples(); }
+    void damagedBlocks()
+    {
+        QFETCH(QString, templateFile);
+        QFETCH(QString, block);
+        auto e = load(templateFile);
+        VxBuffer good;
+        QVERIFY(good.FromHexStrict(DeviceDump::readHex(block)));
+        QRandomGenerator random(42);
+        for (int round = 0; round < 400; ++round) {
+            const uint32_t size = round % 4 == 0 ? random.bounded(good.GetSize() + 8) : good.GetSize();
+            auto *bytes = new uint8_t[size ? size : 1]();
+            std::copy_n(good.GetData(), std::min(size, good.GetSize()), bytes);
+            for (int k = 0, n = int(random.bounded(4)) + 1; size && k < n; ++k)
+                bytes[random.bounded(size)] = uint8_t(random.bounded(256));
+            VxBuffer damaged(bytes, size);
+            try {
+                (void)e->DecodeData(damaged);
+                QVERIFY(!e->GetDataText().isEmpty());
+            } catch (const UserError &) {
+            }
+        }
     }
 
     void textRoundTripToAnotherDevice_data() { samples(); }
