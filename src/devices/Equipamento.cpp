@@ -141,7 +141,7 @@ void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
 
     const QDomElement var = root.firstChildElement(QStringLiteral("var"));
     if (!var.isNull()) withContext(var, [&] { checksumVar = std::make_unique<Var::VarUnsigned>(var); });
-    withContext(root, [&] { TemplateRules::checkHeader(*this, root); });
+    withContext(root, [&] { TemplateRules::checkHeader(*this); });
 
     const QDomElement listas = root.firstChildElement(QStringLiteral("listas"));
     for (QDomElement le = listas.firstChildElement(); !le.isNull(); le = le.nextSiblingElement()) {

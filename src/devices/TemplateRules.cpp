@@ -13,8 +13,6 @@
 #include "model/VarText.h"
 #include "model/Variavel.h"
 
-#include <QDomElement>
-
 namespace TemplateRules
 {
 
@@ -137,9 +135,8 @@ void checkMembers(const Var::VarStruct &record)
 }
 } // namespace
 
-void checkHeader(const Equipamento &device, const QDomElement &root)
+void checkHeader(const Equipamento &device)
 {
-    Q_UNUSED(root);
     const QString &modo = device.modo_template;
     const bool raw = modo == QLatin1String("raw");
     if (!raw && modo != QLatin1String("vxconfigs"))

@@ -3,7 +3,6 @@
 #include <QString>
 
 class Equipamento;
-class QDomElement;
 namespace Var
 {
 class Variavel;
@@ -15,7 +14,7 @@ namespace TemplateRules
 {
 
 // The mode, the checksum variable and the block size, once the header and root var are read.
-void checkHeader(const Equipamento &device, const QDomElement &root);
+void checkHeader(const Equipamento &device);
 
 // One top-level variable of a group. `tags` collects the entry names seen so far.
 void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QString> &tags);
