@@ -687,11 +687,12 @@ void TestNumeric::floatBounds_data()
     QTest::addColumn<float>("expected");
 
     for (const char *locale : {"pt_BR", "en_US", "de_DE", "C"}) {
-        QTest::addRow("point_%s", locale) << locale << "0.5" << 0.5f;
-        QTest::addRow("comma_%s", locale) << locale << "0,5" << 0.5f;
-        QTest::addRow("negative_%s", locale) << locale << "-1,25" << -1.25f;
+        QTest::newRow(QByteArray("point_").append(locale).constData()) << locale << "0.5" << 0.5f;
+        QTest::newRow(QByteArray("comma_").append(locale).constData()) << locale << "0,5" << 0.5f;
+        QTest::newRow(QByteArray("negative_").append(locale).constData()) << locale << "-1,25" << -1.25f;
         // A comma is always the decimal separator here, never a group separator.
-        QTest::addRow("commaNeverGroups_%s", locale) << locale << "1,000" << 1.0f;
+        QTest::newRow(QByteArray("commaNeverGroups_").append(locale).constData())
+            << locale << "1,000" << 1.0f;
     }
 }
 
@@ -815,17 +816,19 @@ void TestNumeric::floatRoundTrip_data()
         const auto sep = [comma](const char *t) {
             return QString::fromLatin1(t).replace(QLatin1Char('.'), QLatin1Char(comma ? ',' : '.'));
         };
-        QTest::addRow("pi_%s", locale) << locale << "2"
-                                       << "1e8" << 3.14159f << sep("3.14");
-        QTest::addRow("large_%s", locale) << locale << "3"
-                                          << "1e8" << 123456.789f << sep("123456.789");
+        QTest::newRow(QByteArray("pi_").append(locale).constData()) << locale << "2"
+                                                                    << "1e8" << 3.14159f << sep("3.14");
+        QTest::newRow(QByteArray("large_").append(locale).constData())
+            << locale << "3"
+            << "1e8" << 123456.789f << sep("123456.789");
         // Shown as 10, above the bound: the text stands for the bound.
-        QTest::addRow("nearMax_%s", locale) << locale << "0"
-                                            << "9.7" << 9.6f << "10";
-        QTest::addRow("negativeTiny_%s", locale) << locale << "2"
-                                                 << "1e8" << -0.001f << sep("0.00");
-        QTest::addRow("whole_%s", locale) << locale << "0"
-                                          << "1e8" << 1e7f << "10000000";
+        QTest::newRow(QByteArray("nearMax_").append(locale).constData()) << locale << "0"
+                                                                         << "9.7" << 9.6f << "10";
+        QTest::newRow(QByteArray("negativeTiny_").append(locale).constData())
+            << locale << "2"
+            << "1e8" << -0.001f << sep("0.00");
+        QTest::newRow(QByteArray("whole_").append(locale).constData()) << locale << "0"
+                                                                       << "1e8" << 1e7f << "10000000";
     }
 }
 
