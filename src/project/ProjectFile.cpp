@@ -1,0 +1,303 @@
+#include "ProjectFile.h"
+
+#include "Projeto.h"
+#include "Rede.h"
+#include "common/XmlPrescan.h"
+#include "devices/Equipamento.h"
+#include "devices/ListaTemplatesGlobal.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <type_traits>
+
+namespace ProjectFile
+{
+
+const QString MsgArquivoInvalido = QStringLiteral("Arquivo inválido de projeto!");
+const QString MsgFalhaCarregar = QStringLiteral("Não foi possível carregar o projeto.");
+const QString MsgErroSalvar = QStringLiteral("Erro ao salvar projeto!");
+const QString MsgTemplateAusente =
+    QStringLiteral("O equipamento '%1', endereço: %2, ID: %3, versão: %4 não possui template e não é "
+                   "possível ser carregado.");
+
+namespace
+{
+
+const QString AttrConfigs = QStringLiteral("configs");
+
+[[noreturn]] void falha(const QString &line)
+{
+    throw ProjectLoadError(ProjectLoadError::Failed, MsgFalhaCarregar + QLatin1Char('\n') + line);
+}
+
+QString linhaRede(const QString &nome, const QString &reason)
+{
+    return QStringLiteral("Rede '%1': %2").arg(nome, reason);
+}
+
+QString textoEndereco(const Equipamento &device)
+{
+    if (!device.hasAddress) return QStringLiteral("nenhum");
+    return device.end_string.isEmpty() ? QString::number(device.end) : device.end_string;
+}
+
+QString linhaEquip(const QString &nome, const Equipamento &device, const QString &reason)
+{
+    return QStringLiteral("Equipamento '%1', endereço: %2: %3").arg(nome, textoEndereco(device), reason);
+}
+
+// Why the text is not strictly pairs of hexadecimal digits; empty when it is.
+QString motivoHex(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex)
+            return QStringLiteral("o caractere '%1' na posição %2 de 'configs' não é hexadecimal")
+                .arg(QString(text[i]))
+                .arg(i + 1);
+    }
+    if (text.size() % 2 != 0)
+        return QStringLiteral("'configs' tem um número ímpar de dígitos hexadecimais (%1)").arg(text.size());
+    return {};
+}
+
+// Reads the attributes a device cannot do without; the reason when one is absent or not a number.
+template <class Int>
+bool lerInteiro(const QDomElement &element, const QString &name, Int *value, QString *reason)
+{
+    if (!element.hasAttribute(name)) {
+        *reason = QStringLiteral("o atributo '%1' não existe").arg(name);
+        return false;
+    }
+    const QString text = element.attribute(name);
+    bool ok = false;
+    if constexpr (std::is_signed_v<Int>)
+        *value = text.toInt(&ok, 10);
+    else
+        *value = text.toUInt(&ok, 10);
+    if (!ok) *reason = QStringLiteral("o atributo '%1' não é um número válido: '%2'").arg(name, text);
+    return ok;
+}
+
+std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
+{
+    auto device = std::make_unique<Equipamento>();
+    QString nome = element.attribute(QStringLiteral("nome"));
+    device->end_string = element.attribute(QStringLiteral("end_string"));
+    int32_t end = -1;
+    QString reason;
+    // The address first, so that a later reason can name it.
+    if (!lerInteiro(element, QStringLiteral("end"), &end, &reason)) falha(linhaEquip(nome, *device, reason));
+    device->SetAddress(end);
+    device->local = element.attribute(QStringLiteral("local"));
+    if (!lerInteiro(element, QStringLiteral("id"), &device->id_equip, &reason) ||
+        !lerInteiro(element, QStringLiteral("v_dados"), &device->v_dados, &reason))
+        falha(linhaEquip(nome, *device, reason));
+
+    ListaTemplatesGlobal *catalogo = ListaTemplatesGlobal::Instance();
+    if (!catalogo)
+        falha(linhaEquip(nome, *device, QStringLiteral("o catálogo de templates não existe mais")));
+    const auto modelo = catalogo->Find(device->id_equip, device->v_dados);
+    if (!modelo)
+        throw ProjectLoadError(
+            ProjectLoadError::MissingTemplate,
+            MsgTemplateAusente.arg(nome, device->end_string).arg(device->id_equip).arg(device->v_dados));
+    if (!modelo->nome_equip.isEmpty()) nome = modelo->nome_equip;
+    if (!device->LoadTemplate(modelo->arquivo, false)) falha(linhaEquip(nome, *device, device->LoadError()));
+
+    // A block cut short or replaced by defaults would be written back by the next save.
+    if (!element.hasAttribute(AttrConfigs))
+        falha(linhaEquip(nome, *device, QStringLiteral("o atributo 'configs' não existe")));
+    const QString configs = element.attribute(AttrConfigs);
+    reason = motivoHex(configs);
+    if (!reason.isEmpty()) falha(linhaEquip(nome, *device, reason));
+    bool accepted = false;
+    try {
+        accepted = device->SetDataText(configs, &reason);
+    } catch (const UserError &e) {
+        reason = e.message();
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    if (!accepted) falha(linhaEquip(nome, *device, reason));
+    device->modified = false;
+    return device;
+}
+
+void carregarRede(const QDomElement &element, const InterfaceFactory &factory, Projeto &projeto)
+{
+    auto nova = std::make_unique<Rede>();
+    nova->desc = element.attribute(QStringLiteral("desc"));
+    nova->nome = element.attribute(QStringLiteral("nome"));
+    if (!element.hasAttribute(QStringLiteral("dll")))
+        falha(linhaRede(nova->nome, QStringLiteral("o atributo 'dll' não existe")));
+    nova->dll = element.attribute(QStringLiteral("dll"));
+    if (factory) {
+        QString error;
+        try {
+            nova->comm = factory(nova->dll);
+        } catch (const UserError &e) {
+            error = e.message();
+        }
+        if (!nova->comm)
+            falha(linhaRede(nova->nome, error.isEmpty() ? QStringLiteral("nenhum plug-in de interface '%1' "
+                                                                         "está carregado")
+                                                              .arg(nova->dll)
+                                                        : error));
+    }
+    nova->configs.FromHex(element.attribute(AttrConfigs));
+    if (nova->comm) nova->comm->setConfigs(nova->configs);
+
+    Rede &rede = projeto.Add(std::move(nova));
+    const QDomElement equips = element.firstChildElement(QStringLiteral("equips"));
+    for (QDomElement e = equips.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        rede.equips.Add(carregarEquip(e));
+}
+
+// Characters XML 1.0 does not allow (controls, lone surrogates, U+FFFE/U+FFFF) become U+FFFD,
+// so the file can always be read back.
+QString textoXml(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        const bool allowed =
+            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        out += allowed ? c : QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+void atributo(QXmlStreamWriter &w, const char *name, const QString &value)
+{
+    w.writeAttribute(QLatin1String(name), textoXml(value));
+}
+
+// Reads the bytes back as a load would and checks that every network and device is there.
+void conferir(const QByteArray &bytes, const Projeto &projeto)
+{
+    QString error;
+    if (bytes.size() > XmlPrescan::ProjectMaxBytes)
+        throw UserError(QStringLiteral("O projeto ultrapassa o tamanho máximo de %1 bytes.")
+                            .arg(XmlPrescan::ProjectMaxBytes));
+    QDomDocument doc;
+    if (!XmlPrescan::check(bytes, QStringLiteral("projeto"), &error) || !doc.setContent(bytes))
+        throw UserError(QStringLiteral("O arquivo gerado não pôde ser lido de volta."));
+    const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
+    int r = 0;
+    bool same = true;
+    for (QDomElement rede = redes.firstChildElement(); same && !rede.isNull();
+         rede = rede.nextSiblingElement()) {
+        const Rede *original = projeto.At(r++);
+        uint32_t n = 0;
+        const QDomElement equips = rede.firstChildElement(QStringLiteral("equips"));
+        for (QDomElement e = equips.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            ++n;
+        same = original && n == original->equips.Count();
+    }
+    if (!same || r != projeto.Count())
+        throw UserError(QStringLiteral("O arquivo gerado não confere com o projeto."));
+}
+
+} // namespace
+
+std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory)
+{
+    QDomDocument doc;
+    QString error;
+    if (!XmlPrescan::loadDocument(path, XmlPrescan::ProjectMaxBytes, &doc, &error))
+        throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
+
+    auto projeto = std::make_unique<Projeto>();
+    const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
+    for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
+        carregarRede(r, factory, *projeto);
+    return projeto;
+}
+
+QByteArray ToBytes(const Projeto &projeto)
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.setAutoFormatting(false);
+    w.writeStartElement(QStringLiteral("projeto"));
+    w.writeStartElement(QStringLiteral("redes"));
+    for (int r = 0; r < projeto.Count(); ++r) {
+        const Rede &rede = *projeto.At(r);
+        w.writeStartElement(QStringLiteral("rede"));
+        atributo(w, "desc", rede.desc);
+        atributo(w, "nome", rede.nome);
+        atributo(w, "dll", rede.dll);
+        atributo(w, "configs", rede.configs.ToHex());
+        if (rede.equips.Count() > 0) {
+            w.writeStartElement(QStringLiteral("equips"));
+            for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
+                Equipamento &device = *rede.equips.At(i);
+                // tam_bloco as the device holds it before the block is encoded.
+                const uint32_t tamBloco = device.tam_bloco;
+                QString configs;
+                try {
+                    configs = device.GetDataText();
+                } catch (const UserError &e) {
+                    throw UserError(linhaEquip(device.nome_equip, device, e.message()));
+                }
+                w.writeStartElement(QStringLiteral("equip"));
+                atributo(w, "nome", device.nome_equip);
+                atributo(w, "end_string", device.end_string);
+                atributo(w, "end", QString::number(device.end));
+                atributo(w, "local", device.local);
+                atributo(w, "id", QString::number(device.id_equip));
+                atributo(w, "v_dados", QString::number(device.v_dados));
+                atributo(w, "tam_bloco", QString::number(tamBloco));
+                atributo(w, "configs", configs);
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    if (w.hasError()) throw UserError(QStringLiteral("Erro ao gerar o XML do projeto."));
+    // writeEndDocument() ends the text with a newline.
+    return QByteArrayLiteral("<?xml version=\"1.0\"?>\n") + body;
+}
+
+void Save(const QString &path, const Projeto &projeto)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    auto erro = [](const QString &reason) { return UserError(MsgErroSalvar + QLatin1Char('\n') + reason); };
+    QByteArray bytes;
+    try {
+        bytes = ToBytes(projeto);
+        conferir(bytes, projeto);
+    } catch (const UserError &e) {
+        throw erro(e.message());
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw erro(QStringLiteral("Não foi possível criar o arquivo '%1'.").arg(shown));
+    // Pieces, each checked: a short write cancels the save instead of committing a cut file.
+    constexpr qsizetype piece = 1024 * 1024;
+    for (qsizetype pos = 0; pos < bytes.size(); pos += piece) {
+        const qsizetype n = std::min(piece, bytes.size() - pos);
+        if (file.write(bytes.constData() + pos, n) != n) {
+            file.cancelWriting();
+            throw erro(QStringLiteral("Erro ao gravar o arquivo '%1'.").arg(shown));
+        }
+    }
+    if (!file.commit()) throw erro(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(shown));
+}
+
+} // namespace ProjectFile

@@ -1,0 +1,328 @@
+#include "TestMain.h"
+
+#include "comm/PluginRegistry.h"
+#include "common/Folders.h"
+#include "devices/DeviceText.h"
+#include "devices/Equipamento.h"
+#include "devices/ListaTemplatesGlobal.h"
+#include "project/ProjectFile.h"
+#include "project/Projeto.h"
+#include "project/Rede.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+// Project files saved and loaded without a window, on the sample templates.
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir programa; // program folder with the templates the catalogue sees
+    QTemporaryDir tmp;
+
+    static QString fixtureHex(const QString &name)
+    {
+        QFile f(QFINDTESTDATA("../devices/data/" + name));
+        if (!f.open(QIODevice::ReadOnly)) qFatal("fixture missing");
+        return QString::fromLatin1(f.readAll()).remove(QRegularExpression("\\s"));
+    }
+    static std::unique_ptr<Equipamento> device(const QString &templ, const QString &hex, int32_t end,
+                                               const QString &local)
+    {
+        auto d = std::make_unique<Equipamento>();
+        if (!d->LoadTemplate(templ, true)) qFatal("%s", qPrintable(d->LoadError()));
+        if (!d->SetDataText(hex)) qFatal("fixture block refused");
+        d->SetAddress(end);
+        d->end_string = end == -1 ? QString() : QStringLiteral("0x%1").arg(end, 2, 16, QLatin1Char('0'));
+        d->local = local;
+        return d;
+    }
+    static Rede &rede(Projeto &p, const QString &nome, const QByteArray &configs = {})
+    {
+        auto r = std::make_unique<Rede>();
+        r->desc = QStringLiteral("Simulador");
+        r->nome = nome;
+        r->dll = QStringLiteral("libsimulador.so");
+        r->configs.setBytes(configs);
+        return p.Add(std::move(r));
+    }
+    static QStringList dump(const Equipamento &d)
+    {
+        QStringList lines;
+        for (const auto &l : DeviceText::linhas(d))
+            lines << l.grupo + '\t' + l.descricao + '\t' + DeviceText::valueText(*l.var);
+        return lines;
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(tmp.filePath(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            qFatal("cannot write");
+        return f.fileName();
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // One network holding one device with the given attributes.
+    static QByteArray umEquip(const QString &equipAttrs, const QString &dll = "libsimulador.so")
+    {
+        return (R"(<?xml version="1.0"?><projeto><redes><rede desc="Simulador" nome="Rede 1" dll=")" + dll +
+                R"(" configs=""><equips><equip )" + equipAttrs + "/></equips></rede></redes></projeto>")
+            .toUtf8();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(programa.isValid() && tmp.isValid());
+        QDir(programa.path()).mkdir("Equipamentos");
+        const QString dest = programa.filePath("Equipamentos/");
+        for (const QString name : {"FC10_v1.eqp", "CC400_v3.eqp"})
+            QVERIFY(QFile::copy(QFINDTESTDATA("../../data/Equipamentos/" + name), dest + name));
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/Ruim_v1.eqp"), dest + "Ruim_v1.eqp"));
+        Folders::setProgramDir(programa.path());
+        Folders::setDataDir(programa.path());
+        QVERIFY(ListaTemplatesGlobal::Instance()->Find(9001, 1));
+    }
+    void cleanupTestCase() { ListaTemplatesGlobal::Destroy(); }
+
+    // Every value of both block modes, the order of networks and devices, a device without an
+    // address, a network without devices, and texts XML must escape.
+    void roundTrip()
+    {
+        Projeto p;
+        Rede &r1 = rede(p, "Rede \"A\" & <B>", QByteArray("\x01\xAB\x00", 3));
+        r1.equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 5, "Sala\t1\nBloco 'B'"));
+        r1.equips.Add(device("CC400_v3.eqp", fixtureHex("cc400_v3.hex"), -1, QString()));
+        rede(p, "Vazia");
+        Rede &r3 = rede(p, "Terceira");
+        r3.equips.Add(device("CC400_v3.eqp", fixtureHex("cc400_v3.hex"), 200, "Cobertura"));
+        r3.equips.At(0)->modified = true;
+        QVERIFY(p.HaEquipsModificados());
+
+        const QString path = tmp.filePath("roundtrip.pjc");
+        ProjectFile::Save(path, p);
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains(R"(<rede desc="Simulador" nome="Vazia" dll="libsimulador.so" configs=""/>)"));
+        QVERIFY(bytes.contains(R"(end_string="" end="-1")"));
+
+        const auto back = ProjectFile::Load(path, nullptr);
+        QCOMPARE(back->Count(), p.Count());
+        QVERIFY(!back->HaEquipsModificados());
+        for (int i = 0; i < p.Count(); ++i) {
+            const Rede &a = *p.At(i), &b = *back->At(i);
+            QCOMPARE(b.desc, a.desc);
+            QCOMPARE(b.nome, a.nome);
+            QCOMPARE(b.dll, a.dll);
+            QCOMPARE(b.configs.bytes(), a.configs.bytes());
+            QVERIFY(!b.comm);
+            QCOMPARE(b.equips.Count(), a.equips.Count());
+            for (uint32_t k = 0; k < a.equips.Count(); ++k) {
+                const Equipamento &x = *a.equips.At(k), &y = *b.equips.At(k);
+                QCOMPARE(y.nome_equip, x.nome_equip);
+                QCOMPARE(y.id_equip, x.id_equip);
+                QCOMPARE(y.v_dados, x.v_dados);
+                QCOMPARE(y.end, x.end);
+                QCOMPARE(y.hasAddress, x.hasAddress);
+                QCOMPARE(y.end_string, x.end_string);
+                QCOMPARE(y.local, x.local);
+                QCOMPARE(dump(y), dump(x));
+                QVERIFY(!y.modified);
+            }
+        }
+        QVERIFY(!back->At(0)->equips.At(1)->hasAddress);
+        // Saving what was loaded gives the same bytes.
+        QCOMPARE(ProjectFile::ToBytes(*back), bytes);
+    }
+
+    // Attribute order, no indentation, the literal declaration, escaping, and characters XML 1.0
+    // forbids written as U+FFFD so the file still loads.
+    void goldenBytes()
+    {
+        Projeto p;
+        Rede &r = rede(p, "Rede <1>", QByteArray("\x01\xAB", 2));
+        const QString hex = fixtureHex("fc10_v1.hex");
+        r.equips.Add(device("FC10_v1.eqp", hex, 5,
+                            QStringLiteral("A\x01"
+                                           "B") +
+                                QChar(0xD800) + "\x1F"));
+        rede(p, "Vazia");
+        const QByteArray expected =
+            "<?xml version=\"1.0\"?>\n<projeto><redes>"
+            "<rede desc=\"Simulador\" nome=\"Rede &lt;1&gt;\" dll=\"libsimulador.so\" "
+            "configs=\"01AB\"><equips>"
+            "<equip nome=\"Controlador de Fancoil FC-10\" end_string=\"0x05\" end=\"5\" "
+            "local=\"A\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD\xEF\xBF\xBD\" id=\"410\" v_dados=\"1\" tam_bloco=\"128\" configs=\"" +
+            hex.toLatin1() +
+            "\"/></equips></rede>"
+            "<rede desc=\"Simulador\" nome=\"Vazia\" dll=\"libsimulador.so\" configs=\"\"/>"
+            "</redes></projeto>\n";
+        QCOMPARE(ProjectFile::ToBytes(p), expected);
+
+        const QString path = tmp.filePath("golden.pjc");
+        ProjectFile::Save(path, p);
+        QCOMPARE(readAll(path), expected);
+        const auto back = ProjectFile::Load(path, nullptr);
+        QCOMPARE(back->At(0)->equips.At(0)->local, QStringLiteral("A\uFFFD"
+                                                                  "B\uFFFD\uFFFD"));
+    }
+
+    void missingRedes()
+    {
+        const auto p = ProjectFile::Load(
+            write("semredes.pjc", "<?xml version=\"1.0\"?><projeto><x/></projeto>"), nullptr);
+        QCOMPARE(p->Count(), 0);
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("factory");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+
+        const QString fc =
+            R"(nome="FC" end_string="5" end="5" local="" id="410" v_dados="1" tam_bloco="128" )";
+        const QString cc =
+            R"(nome="CC" end_string="5" end="5" local="" id="1400" v_dados="3" tam_bloco="0" )";
+        const QString falha = "Não foi possível carregar o projeto.\n";
+        const QString fcLinha = falha + "Equipamento 'Controlador de Fancoil FC-10', endereço: 5: ";
+        const QString hex = fixtureHex("fc10_v1.hex");
+        QString ccHex = fixtureHex("cc400_v3.hex");
+        ccHex.back() = ccHex.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+
+        QTest::newRow("malformed") << QByteArray("<?xml version=\"1.0\"?><projeto><redes>") << false
+                                   << int(ProjectLoadError::InvalidFile) << "Arquivo inválido de projeto!";
+        QTest::newRow("dtd") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE projeto [<!ENTITY a \"b\">]>"
+                                           "<projeto><redes/></projeto>")
+                             << false << int(ProjectLoadError::InvalidFile) << "Arquivo inválido de projeto!";
+        QTest::newRow("missingTemplate")
+            << umEquip(
+                   R"(nome="Fantasma" end_string="0x0C" end="12" local="" id="77" v_dados="2" configs="")")
+            << false << int(ProjectLoadError::MissingTemplate)
+            << "O equipamento 'Fantasma', endereço: 0x0C, ID: 77, versão: 2 não possui template e não é "
+               "possível ser carregado.";
+        QTest::newRow("oddConfigs") << umEquip(fc + "configs=\"" + hex + "A\"") << false
+                                    << int(ProjectLoadError::Failed)
+                                    << fcLinha +
+                                           "'configs' tem um número ímpar de dígitos hexadecimais (257)";
+        QTest::newRow("nonHexConfigs")
+            << umEquip(fc + "configs=\"0G" + hex.mid(2) + "\"") << false << int(ProjectLoadError::Failed)
+            << fcLinha + "o caractere 'G' na posição 2 de 'configs' não é hexadecimal";
+        QTest::newRow("shortRawBlock") << umEquip(fc + "configs=\"00\"") << false
+                                       << int(ProjectLoadError::Failed) << fcLinha + "{decode}";
+        QTest::newRow("rejectedBlock")
+            << umEquip(cc + "configs=\"" + ccHex + "\"") << false << int(ProjectLoadError::Failed)
+            << falha +
+                   "Equipamento 'Controlador de Climatização CC-400', endereço: 5: Bloco de dados inválido "
+                   "(checksum)";
+        QTest::newRow("failingTemplate")
+            << umEquip(R"(nome="R" end_string="7" end="7" local="" id="9001" v_dados="1" configs="0000")")
+            << false << int(ProjectLoadError::Failed)
+            << falha + "Equipamento 'Ruim', endereço: 7: {template}";
+        QTest::newRow("badNumber") << umEquip(R"(nome="FC" end_string="5" end="cinco" id="410" v_dados="1")")
+                                   << false << int(ProjectLoadError::Failed)
+                                   << falha + "Equipamento 'FC', endereço: nenhum: o atributo 'end' não é um "
+                                              "número válido: 'cinco'";
+        QTest::newRow("unknownDll") << umEquip(fc + "configs=\"" + hex + "\"", "libnada.so") << true
+                                    << int(ProjectLoadError::Failed)
+                                    << falha + "Rede 'Rede 1': nenhum plug-in de interface 'libnada.so' está "
+                                               "carregado";
+    }
+    void loadFailures()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, factory);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        if (message.contains("{template}")) {
+            Equipamento ruim;
+            QVERIFY(!ruim.LoadTemplate("Ruim_v1.eqp", false));
+            message.replace("{template}", ruim.LoadError());
+        }
+        PluginRegistry semPlugins;
+        InterfaceFactory make;
+        if (factory) make = [&](const QString &dll) { return semPlugins.CreateInterfaceFor(dll); };
+        const QString path = write(QTest::currentDataTag() + QStringLiteral(".pjc"), file);
+        try {
+            ProjectFile::Load(path, make);
+            QFAIL("loaded");
+        } catch (const ProjectLoadError &e) {
+            QCOMPARE(int(e.kind()), kind);
+            if (message.endsWith("{decode}")) {
+                message.chop(8);
+                QVERIFY2(e.message().startsWith(message) && e.message().size() > message.size(),
+                         qPrintable(e.message()));
+            } else {
+                QCOMPARE(e.message(), message);
+            }
+        }
+    }
+
+    // A save that cannot be committed leaves what was there and no temporary file.
+    void saveNotCommitted_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("pathIsDirectory") << true;
+        QTest::newRow("readOnlyFolder") << false;
+    }
+    void saveNotCommitted()
+    {
+        QFETCH(bool, directory);
+        QTemporaryDir pasta;
+        const QString path = pasta.filePath("projeto.pjc");
+        if (directory) {
+            QVERIFY(QDir(pasta.path()).mkdir("projeto.pjc"));
+        } else {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("antigo") == 6);
+            old.close();
+            QVERIFY(QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::ExeOwner));
+            QFile probe(pasta.filePath("probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("the folder stays writable for this user");
+            }
+        }
+        Projeto p;
+        rede(p, "Rede").equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 1, "x"));
+        try {
+            ProjectFile::Save(path, p);
+            QFAIL("saved");
+        } catch (const UserError &e) {
+            QVERIFY2(e.message().startsWith("Erro ao salvar projeto!\n"), qPrintable(e.message()));
+        }
+        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (directory)
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(readAll(path), QByteArray("antigo"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"projeto.pjc"});
+    }
+
+    void enderecoExiste()
+    {
+        Projeto p;
+        Rede &r = rede(p, "Rede");
+        r.equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 5, ""));
+        r.equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), -1, ""));
+        QVERIFY(Projeto::EnderecoExiste(r, 5));
+        QVERIFY(!Projeto::EnderecoExiste(r, 6));
+        QVERIFY(!Projeto::EnderecoExiste(r, -1));
+        QVERIFY(!p.HaEquipsModificados());
+        p.Remove(0);
+        QCOMPARE(p.Count(), 0);
+        QVERIFY(!p.At(0));
+    }
+};
+
+TAVIX_TEST_MAIN(TestProjectFile, "pt_BR")
+#include "tst_projectfile.moc"
