@@ -1,5 +1,6 @@
 // tavix-cli: template checks, block decoding and encoding, and data conversion from the
 // command line, for template authors, support and scripts.
+#include "ComandoProjeto.h"
 #include "Comandos.h"
 #include "Terminal.h"
 #include "common/Guard.h"
@@ -15,6 +16,7 @@ const char *const uso =
     "  tavix-cli decodificar ARQUIVO.eqp BLOCO\n"
     "  tavix-cli codificar ARQUIVO.eqp [VALORES|-]\n"
     "  tavix-cli converter ORIGEM.eqp BLOCO DESTINO.eqp\n"
+    "  tavix-cli projeto ARQUIVO.pjc\n"
     "BLOCO: texto hexadecimal, @arquivo com o texto, ou - para a entrada padrão.\n"
     "VALORES: arquivo com linhas grupo<TAB>variável<TAB>valor, ou - para a entrada padrão.";
 } // namespace
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
         run = &Comandos::codificar;
     else if (comando == QLatin1String("converter"))
         run = &Comandos::converter;
+    else if (comando == QLatin1String("projeto"))
+        run = &Comandos::projeto;
     if (!run) {
         Terminal::err(QStringLiteral("Comando desconhecido: '%1'").arg(comando));
         Terminal::err(QString::fromUtf8(uso));
