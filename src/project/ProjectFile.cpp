@@ -2,6 +2,7 @@
 
 #include "Projeto.h"
 #include "Rede.h"
+#include "common/Guard.h"
 #include "common/XmlPrescan.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
@@ -221,8 +222,15 @@ std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &facto
 
     auto projeto = std::make_unique<Projeto>();
     const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
-    for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
-        carregarRede(r, factory, *projeto);
+    try {
+        for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
+            carregarRede(r, factory, *projeto);
+    } catch (const ProjectLoadError &) {
+        throw;
+    } catch (const std::exception &) {
+        // Whatever else goes wrong is still a failed load, never a half-built project.
+        falha(Guard::currentExceptionText());
+    }
     return projeto;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 #include "common/UserError.h"
+#include "project/Projeto.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class CommHandle;
-class Projeto;
 
 // Makes a network's interface for a plug-in key; null when no plug-in has that key.
 using InterfaceFactory = std::function<std::unique_ptr<CommHandle>(const QString &dll)>;

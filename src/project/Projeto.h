@@ -1,9 +1,9 @@
 #pragma once
+#include "project/Rede.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class Rede;
 
 // The networks of a project, in tree order; the tree's model shows it, it holds no widget state.
 class Projeto
