@@ -308,6 +308,24 @@ private Q_SLOTS:
                  QStringList{"projeto.pjc"});
     }
 
+    // With the plug-in loaded every network gets its interface.
+    void loadWithPlugin()
+    {
+        QDir(programa.path()).mkdir("Interfaces");
+        const QString lib = programa.filePath("Interfaces/libsimulador.so");
+        QVERIFY(QFile::exists(lib) || QFile::copy(SIMULADOR_PATH, lib));
+        PluginRegistry registry;
+        registry.LoadPlugins();
+        const QString fc = "nome=\"FC\" end_string=\"5\" end=\"5\" id=\"410\" v_dados=\"1\" configs=\"";
+        const QString path = write("plugin.pjc", umEquip(fc + fixtureHex("fc10_v1.hex") + "\""));
+        const auto p =
+            ProjectFile::Load(path, [&](const QString &dll) { return registry.CreateInterfaceFor(dll); });
+        QCOMPARE(p->Count(), 1);
+        QVERIFY(p->At(0)->comm);
+        QVERIFY(!p->At(0)->comm->isConnected());
+        QCOMPARE(p->At(0)->equips.Count(), 1u);
+    }
+
     void enderecoExiste()
     {
         Projeto p;
