@@ -139,5 +139,5 @@ void TFrBacnetObj::gravar()
         Mensagens::erro(QString::fromUtf8(e.what()), window());
         return;
     }
-    if (m_variavel.GetValueAsString() != antes) Q_EMIT valorAlterado(&m_variavel);
+    if (m_variavel.GetValueAsString() != antes) Q_EMIT valorAlterado();
 }

@@ -43,7 +43,7 @@ public:
 
 Q_SIGNALS:
     // The variable's value changed through the frame.
-    void valorAlterado(Var::VarBacnetObject *variavel);
+    void valorAlterado();
 
 private:
     void comboObjectChange();

@@ -49,6 +49,9 @@ TJanelaProgHoraria::TJanelaProgHoraria(QWidget *owner, Var::VarProgHoraria &vari
     conteudo->setBackgroundRole(QPalette::Button);
     conteudo->setAutoFillBackground(true);
 
+    // Only as wide as the grid, so the scroll box never scrolls sideways beside its vertical bar.
+    int largura = 0;
+    int altura = 0;
     QFont fonteCabecalho(QStringLiteral("Calibri"));
     fonteCabecalho.setPixelSize(13);
     static const struct {
@@ -61,10 +64,9 @@ TJanelaProgHoraria::TJanelaProgHoraria(QWidget *owner, Var::VarProgHoraria &vari
         label->setFont(fonteCabecalho);
         label->move(c.x, 27);
         label->adjustSize();
+        largura = std::max(largura, label->geometry().right() + 8);
     }
 
-    int largura = 390;
-    int altura = 0;
     const uint32_t n = m_variavel.GetNumPeriodos();
     m_linhas.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {

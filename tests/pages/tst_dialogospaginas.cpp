@@ -226,7 +226,7 @@ private Q_SLOTS:
         janela.show();
         QVERIFY(QTest::qWaitForWindowActive(&janela));
         frame->editInstance()->setFocus();
-        frame->editInstance()->lineEdit()->selectAll();
+        frame->editInstance()->selectAll();
         QTest::keyClicks(frame->editInstance(), QStringLiteral("5000000"));
         QCOMPARE(frame->editInstance()->text(), QStringLiteral("5000000"));
         outro->setFocus();
