@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -115,6 +116,8 @@ const QRegularExpression &expressaoIP()
 EditorPaginas::EditorPaginas(QTabBar *tbEquip, QStackedWidget *pcEquip, QWidget *mainWindow)
     : QObject(mainWindow), m_tbEquip(tbEquip), m_pcEquip(pcEquip), m_mainWindow(mainWindow)
 {
+    // So the signal's argument can also travel queued and be recorded.
+    qRegisterMetaType<Equipamento *>();
     connect(qApp, &QApplication::focusChanged, this, &EditorPaginas::focusChanged);
     if (m_pcEquip) m_pcEquip->installEventFilter(this);
 }

@@ -332,8 +332,9 @@ private Q_SLOTS:
         QVERIFY(edit);
         jan->tb->setCurrentIndex(jan->pc->indexOf(edit->parentWidget()->parentWidget()->parentWidget()));
         QSignalSpy modificado(jan->ed, &EditorPaginas::deviceModified);
+        const QString antes = var->GetValueAsString();
         digita(edit, digitado);
-        QCOMPARE(var->GetValueAsString(), var->GetValueAsString()); // nothing committed while typing
+        QCOMPARE(var->GetValueAsString(), antes); // nothing committed while typing
         jan->outro->setFocus();
         QCOMPARE(erros, erro.isEmpty() ? QStringList() : QStringList{erro});
         QCOMPARE(var->GetValueAsString(), valor);
