@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -125,6 +126,7 @@ EditorPaginas::EditorPaginas(QTabBar *tbEquip, QStackedWidget *pcEquip, QWidget 
 EditorPaginas::~EditorPaginas()
 {
     // Going down with the window: nothing is committed or shown any more.
+    disconnect(qApp, &QApplication::focusChanged, this, &EditorPaginas::focusChanged);
     disconnect(m_conexaoTab);
     m_editores.clear();
     for (QPointer<QScrollArea> &pagina : m_paginas)
@@ -368,9 +370,13 @@ void EditorPaginas::registrar(QWidget *editor, Var::Variavel &var, Tipo tipo, QS
 {
     m_editores[editor] = Editor{&var, tipo, pagina, false};
     // The wheel and the empty-date key pass through here, for the editor and its inner parts.
-    editor->installEventFilter(this);
-    for (QWidget *parte : editor->findChildren<QWidget *>())
+    // No focus by the wheel either: a page scrolled over a list must not change its value.
+    QList<QWidget *> partes = editor->findChildren<QWidget *>();
+    partes.prepend(editor);
+    for (QWidget *parte : partes) {
         parte->installEventFilter(this);
+        if (parte->focusPolicy() == Qt::WheelFocus) parte->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 EditorPaginas::Editor *EditorPaginas::dadosEditor(QWidget *editor)
@@ -401,6 +407,8 @@ void EditorPaginas::Descartar()
         while (m_tbEquip->count() > 0)
             m_tbEquip->removeTab(m_tbEquip->count() - 1);
     }
+    // The focus leaving the doomed editors commits nothing more.
+    const bool descartava = std::exchange(m_descartando, true);
     std::vector<QPointer<QScrollArea>> paginas;
     paginas.swap(m_paginas);
     for (QPointer<QScrollArea> &pagina : paginas) {
@@ -408,6 +416,7 @@ void EditorPaginas::Descartar()
         if (m_pcEquip) m_pcEquip->removeWidget(pagina);
         delete pagina.data();
     }
+    m_descartando = descartava;
 }
 
 // ---- committing ----
@@ -421,7 +430,7 @@ bool EditorPaginas::CommitFocused()
 void EditorPaginas::focusChanged(QWidget *old, QWidget *now)
 {
     // No focus widget: the window lost activation (or a widget is going away); nothing is left.
-    if (!now || !old || m_aplicando || !m_mainWindow) return;
+    if (!now || !old || m_aplicando || m_descartando || !m_mainWindow) return;
     // Focus in another window (a message box, a dialog) is not leaving the control either.
     if (now->window() != m_mainWindow->window()) return;
     QWidget *editor = editorContendo(old);

@@ -97,4 +97,5 @@ private:
     std::unordered_map<const QWidget *, Editor> m_editores;
     QMetaObject::Connection m_conexaoTab;
     bool m_aplicando = false;
+    bool m_descartando = false;
 };

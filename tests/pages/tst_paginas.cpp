@@ -468,6 +468,10 @@ private Q_SLOTS:
         Var::Variavel *var = variavel(*equip, QStringLiteral("Escolha"));
         auto *combo = qobject_cast<QComboBox *>(jan->ed->editorDe(var));
         jan->outro->setFocus();
+        // A real wheel would otherwise give the list the focus before it turns.
+        QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+        auto *data = jan->ed->editorDe(variavel(*equip, QStringLiteral("Data vazia")));
+        QCOMPARE(data->focusPolicy(), Qt::StrongFocus);
 
         QWheelEvent abaixo = roda(combo, -120);
         QApplication::sendEvent(combo, &abaixo);
@@ -643,6 +647,8 @@ private Q_SLOTS:
         QCOMPARE(f1->pos(), QPoint(300, 25));
         QCOMPARE(f1->comboObject()->currentText(), QStringLiteral("Binary Input"));
         QCOMPARE(f2->comboObject()->currentIndex(), -1);
+        QCOMPARE(f1->comboObject()->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(f1->editInstance()->focusPolicy(), Qt::StrongFocus);
         QSignalSpy modificado(jan->ed, &EditorPaginas::deviceModified);
         f1->comboObject()->setCurrentIndex(2);
         QCOMPARE(v1->GetValueAsString(), QString::number((2u << 22) | 10u));
