@@ -45,6 +45,8 @@ TJanelaProgHoraria::TJanelaProgHoraria(QWidget *owner, Var::VarProgHoraria &vari
     m_sboxProg->setFrameShape(QFrame::NoFrame);
     m_sboxProg->setBackgroundRole(QPalette::Button);
     m_sboxProg->setWidgetResizable(false);
+    // The grid is designed to fit the box's width; only the periods scroll.
+    m_sboxProg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget;
     conteudo->setBackgroundRole(QPalette::Button);
     conteudo->setAutoFillBackground(true);
