@@ -77,8 +77,9 @@ int entradaDoValor(const QComboBox *combo, const QString &valorTexto)
 {
     const auto valor = Regional::parseInteger(valorTexto);
     if (!valor) return -1;
+    // Compared as 32-bit numbers: a value above 2^31 reads back negative.
     for (int i = combo->count() - 1; i >= 0; --i)
-        if (combo->itemData(i).toLongLong() == *valor) return i;
+        if (static_cast<uint32_t>(combo->itemData(i).toLongLong()) == static_cast<uint32_t>(*valor)) return i;
     return -1;
 }
 
@@ -423,7 +424,9 @@ void EditorPaginas::Descartar()
 
 bool EditorPaginas::CommitFocused()
 {
-    QWidget *editor = editorContendo(QApplication::focusWidget());
+    // The window's own focus widget: another window may be active (a menu, a dialog about to run).
+    QWidget *foco = m_mainWindow ? m_mainWindow->window()->focusWidget() : QApplication::focusWidget();
+    QWidget *editor = editorContendo(foco);
     return editor ? editExit(editor) : true;
 }
 
@@ -505,9 +508,10 @@ bool EditorPaginas::editExit(QWidget *control)
     case Tipo::Lista: {
         auto *combo = static_cast<QComboBox *>(control);
         if (combo->currentIndex() >= 0) {
-            const QString texto = QString::number(combo->currentData().toLongLong());
-            if (texto != old) {
-                ok = AplicarValor(var, texto);
+            const qlonglong escolhido = combo->currentData().toLongLong();
+            const auto antigo = Regional::parseInteger(old);
+            if (!antigo || static_cast<uint32_t>(*antigo) != static_cast<uint32_t>(escolhido)) {
+                ok = AplicarValor(var, QString::number(escolhido));
                 if (!ok) combo->setCurrentIndex(entradaDoValor(combo, old));
             }
         }

@@ -388,6 +388,20 @@ private Q_SLOTS:
         QCOMPARE(var->GetValueAsString(), QStringLiteral("2"));
         QVERIFY(!vermelho(combo));
         QCOMPARE(modificado.count(), 2);
+
+        // An item value above 2^31 is found again, and committing it twice changes nothing.
+        auto *grande =
+            qobject_cast<QComboBox *>(jan->ed->editorDe(variavel(*equip, QStringLiteral("Grande"))));
+        grande->setFocus();
+        QTest::keyClick(grande, Qt::Key_Down);
+        QCOMPARE(grande->currentText(), QStringLiteral("Máximo"));
+        QCOMPARE(modificado.count(), 3);
+        QVERIFY(jan->ed->CommitFocused());
+        QCOMPARE(modificado.count(), 3);
+        jan->ed->MontarPaginas(*equip);
+        grande = qobject_cast<QComboBox *>(jan->ed->editorDe(variavel(*equip, QStringLiteral("Grande"))));
+        QCOMPARE(grande->currentText(), QStringLiteral("Máximo"));
+        QVERIFY(erros.isEmpty());
     }
 
     void dataVazia()
@@ -540,12 +554,16 @@ private Q_SLOTS:
         outra.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&outra));
         QCOMPARE(var->GetValueAsString(), QStringLiteral("10"));
+        // A command of the window may still commit it explicitly.
+        QVERIFY(jan->ed->CommitFocused());
+        QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
+        digita(edit, QStringLiteral("57"));
         jan->janela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&jan->janela));
         QCOMPARE(QApplication::focusWidget(), edit);
-        QCOMPARE(var->GetValueAsString(), QStringLiteral("10"));
-        jan->outro->setFocus();
         QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
+        jan->outro->setFocus();
+        QCOMPARE(var->GetValueAsString(), QStringLiteral("57"));
     }
 
     void cliqueNaPaginaConfirma()
