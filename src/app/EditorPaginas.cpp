@@ -1,0 +1,664 @@
+#include "EditorPaginas.h"
+
+#include "common/Guard.h"
+#include "common/Regional.h"
+#include "devices/Equipamento.h"
+#include "devices/Lista.h"
+#include "dialogs/Mensagens.h"
+#include "dialogs/TFrBacnetObj.h"
+#include "dialogs/TJanelaBitString.h"
+#include "dialogs/TJanelaProgHoraria.h"
+#include "model/VarBacnetObject.h"
+#include "model/VarBitString.h"
+#include "model/VarDateTime.h"
+#include "model/VarIP.h"
+#include "model/VarLista.h"
+#include "model/VarProgHoraria.h"
+#include "model/VarStruct.h"
+#include "model/VarText.h"
+#include "model/Variavel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// The empty date of a variable that allows one: QDateEdit's own lowest date, shown as "00/00".
+const QDate DataVazia(1752, 9, 14);
+const QString TextoDataVazia = QStringLiteral("00/00");
+constexpr int NivelMaximoSeparador = 64;
+
+QString semBrancosFinais(const QString &texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1).isSpace())
+        --n;
+    return texto.left(n);
+}
+
+QString formatoData(bool ano)
+{
+    const QString sep = Regional::dateSeparator();
+    return QStringLiteral("dd") + sep + QStringLiteral("MM") +
+           (ano ? sep + QStringLiteral("yyyy") : QString());
+}
+
+QString formatoHora(bool segundos)
+{
+    const QString sep = Regional::timeSeparator();
+    return QStringLiteral("HH") + sep + QStringLiteral("mm") +
+           (segundos ? sep + QStringLiteral("ss") : QString());
+}
+
+bool semData(const Var::VarDate &var)
+{
+    return std::trunc(var.GetValue()) == 0;
+}
+
+// The last entry carrying the value, or -1.
+int entradaDoValor(const QComboBox *combo, const QString &valorTexto)
+{
+    const auto valor = Regional::parseInteger(valorTexto);
+    if (!valor) return -1;
+    // Compared as 32-bit numbers: a value above 2^31 reads back negative.
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (static_cast<uint32_t>(combo->itemData(i).toLongLong()) == static_cast<uint32_t>(*valor)) return i;
+    return -1;
+}
+
+uint32_t numeroIP(const QString &valorTexto)
+{
+    const auto v = Regional::parseInteger(valorTexto);
+    return v ? static_cast<uint32_t>(*v) : 0;
+}
+
+void colorir(QWidget *editor, bool padrao)
+{
+    const QColor cor = padrao ? QColor(Qt::black) : QColor(Qt::red);
+    QPalette pal = editor->palette();
+    if (pal.color(QPalette::Text) == cor && pal.color(QPalette::ButtonText) == cor) return;
+    pal.setColor(QPalette::Text, cor);
+    pal.setColor(QPalette::ButtonText, cor);
+    pal.setColor(QPalette::WindowText, cor);
+    editor->setPalette(pal);
+}
+
+QFont fonteLinhas()
+{
+    QFont fonte(QStringLiteral("Calibri"));
+    fonte.setPointSize(10);
+    return fonte;
+}
+
+const QRegularExpression &expressaoIP()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"((?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d))"));
+    return re;
+}
+} // namespace
+
+EditorPaginas::EditorPaginas(QTabBar *tbEquip, QStackedWidget *pcEquip, QWidget *mainWindow)
+    : QObject(mainWindow), m_tbEquip(tbEquip), m_pcEquip(pcEquip), m_mainWindow(mainWindow)
+{
+    // So the signal's argument can also travel queued and be recorded.
+    qRegisterMetaType<Equipamento *>();
+    connect(qApp, &QApplication::focusChanged, this, &EditorPaginas::focusChanged);
+    if (m_pcEquip) m_pcEquip->installEventFilter(this);
+}
+
+EditorPaginas::~EditorPaginas()
+{
+    // Going down with the window: nothing is committed or shown any more.
+    disconnect(qApp, &QApplication::focusChanged, this, &EditorPaginas::focusChanged);
+    disconnect(m_conexaoTab);
+    m_editores.clear();
+    for (QPointer<QScrollArea> &pagina : m_paginas)
+        delete pagina.data();
+}
+
+QScrollArea *EditorPaginas::pagina(int index) const
+{
+    return index >= 0 && index < paginaCount() ? m_paginas[static_cast<size_t>(index)].data() : nullptr;
+}
+
+QWidget *EditorPaginas::editorDe(const Var::Variavel *var) const
+{
+    for (const auto &[editor, dados] : m_editores)
+        if (dados.var == var) return const_cast<QWidget *>(editor);
+    return nullptr;
+}
+
+// ---- building ----
+
+void EditorPaginas::MontarPaginas(Equipamento &equip)
+{
+    Descartar();
+    if (!m_tbEquip || !m_pcEquip) return;
+    m_equip = &equip;
+    const bool atualizava = m_pcEquip->updatesEnabled();
+    m_pcEquip->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker bloqueio(m_tbEquip);
+        for (uint32_t i = 0; i < equip.GetGroupCount(); ++i) {
+            const Equipamento::GrupoVars &grupo = equip.GetGroup(i);
+            // A struct contributes one row per member.
+            std::vector<Var::Variavel *> linhas;
+            linhas.reserve(grupo.vars.size());
+            for (const auto &var : grupo.vars) {
+                if (auto *estrutura = dynamic_cast<Var::VarStruct *>(var.get())) {
+                    for (uint32_t m = 0; m < estrutura->Count(); ++m)
+                        linhas.push_back(&estrutura->At(m));
+                } else {
+                    linhas.push_back(var.get());
+                }
+            }
+            QScrollArea *pagina = criarPagina(grupo.descricao, linhas);
+            m_paginas.emplace_back(pagina);
+            m_pcEquip->addWidget(pagina);
+            m_tbEquip->addTab(grupo.descricao);
+        }
+        if (!m_paginas.empty()) {
+            m_tbEquip->setCurrentIndex(0);
+            m_pcEquip->setCurrentWidget(m_paginas.front());
+        }
+    }
+    m_conexaoTab = connect(m_tbEquip, &QTabBar::currentChanged, this, &EditorPaginas::tbEquipTabSelected);
+    FormResize();
+    m_pcEquip->setUpdatesEnabled(atualizava);
+}
+
+QScrollArea *EditorPaginas::criarPagina(const QString &descricao, const std::vector<Var::Variavel *> &linhas)
+{
+    auto *pagina = new QScrollArea;
+    pagina->setObjectName(QStringLiteral("sbPagina") + QString::number(m_paginas.size()));
+    pagina->setAccessibleName(descricao);
+    pagina->setFrameShape(QFrame::StyledPanel);
+    pagina->setFocusPolicy(Qt::ClickFocus);
+    pagina->setWidgetResizable(false);
+
+    auto *conteudo = new QWidget;
+    conteudo->setFont(fonteLinhas());
+    int y = PrimeiraLinhaY;
+    int largura = 0;
+    for (Var::Variavel *var : linhas)
+        CriarLinha(*var, y, conteudo, pagina, largura);
+    conteudo->resize(largura + 16, y + 8);
+    pagina->setWidget(conteudo);
+    pagina->viewport()->installEventFilter(this);
+    conteudo->installEventFilter(this);
+    return pagina;
+}
+
+QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo, QScrollArea *pagina,
+                                   int &largura)
+{
+    const bool separador = var.GetTipo() == Var::TipoSeparador;
+    const int x = separador ? 32 + 32 * static_cast<int>(std::min<uint32_t>(var.offset, NivelMaximoSeparador))
+                            : DescricaoX;
+
+    auto *descricao = new QLabel(var.GetDescricao(), conteudo);
+    if (separador) {
+        QFont negrito = conteudo->font();
+        negrito.setBold(true);
+        descricao->setFont(negrito);
+    }
+    descricao->move(x, y);
+    descricao->resize(descricao->sizeHint());
+    largura = std::max(largura, descricao->geometry().right());
+
+    Tipo tipo = Tipo::Texto;
+    QWidget *editor = criarEditor(var, conteudo, tipo);
+    if (editor) {
+        editor->move(EditorX, y - 2);
+        largura = std::max(largura, editor->geometry().right());
+        registrar(editor, var, tipo, pagina);
+    }
+
+    if (!var.GetUnidade().isEmpty()) {
+        auto *unidade = new QLabel(var.GetUnidade(), conteudo);
+        unidade->move(UnidadeX, y);
+        unidade->resize(unidade->sizeHint());
+        largura = std::max(largura, unidade->geometry().right());
+    }
+    if (!var.GetInfo().isEmpty()) {
+        auto *info = new QLabel(var.GetInfo(), conteudo);
+        QFont italico = conteudo->font();
+        italico.setItalic(true);
+        info->setFont(italico);
+        info->move(InfoX, y);
+        info->resize(info->sizeHint());
+        largura = std::max(largura, info->geometry().right());
+    }
+    if (separador) {
+        // A bevelled line along the bottom of the heading's 20-pixel box.
+        auto *linha = new QFrame(conteudo);
+        linha->setObjectName(QStringLiteral("lnSeparador"));
+        linha->setAttribute(Qt::WA_TransparentForMouseEvents);
+        linha->setGeometry(x, y, LarguraLinhaSeparadora, 20);
+        linha->setFrameShape(QFrame::HLine);
+        linha->setFrameShadow(QFrame::Sunken);
+        linha->setFrameRect(QRect(0, 18, LarguraLinhaSeparadora, 2));
+        largura = std::max(largura, linha->geometry().right());
+    }
+    y += AlturaLinha;
+    return editor;
+}
+
+QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo &tipo)
+{
+    const QString valor = var.GetValueAsString();
+    switch (var.GetTipo()) {
+    case Var::TipoUnsigned:
+    case Var::TipoSigned:
+    case Var::TipoFloat:
+    case Var::TipoString: {
+        auto *edit = new QLineEdit(conteudo);
+        if (auto *texto = dynamic_cast<Var::VarString *>(&var)) {
+            edit->setMaxLength(static_cast<int>(std::min<uint32_t>(texto->max_size, 32767)));
+            edit->setText(semBrancosFinais(valor));
+        } else {
+            edit->setText(valor);
+        }
+        edit->setCursorPosition(0);
+        edit->resize(LarguraEditor, edit->sizeHint().height());
+        tipo = Tipo::Texto;
+        return edit;
+    }
+    case Var::TipoLista: {
+        auto *lista = dynamic_cast<Var::VarLista *>(&var);
+        if (!lista) return nullptr;
+        auto *combo = new QComboBox(conteudo);
+        combo->setEditable(false);
+        if (const Lista::ListaItens *itens = lista->GetLista()) {
+            for (uint32_t i = 0; i < itens->Count(); ++i)
+                combo->addItem(itens->At(i).descricao, static_cast<qlonglong>(itens->At(i).valor));
+        }
+        combo->setCurrentIndex(entradaDoValor(combo, valor));
+        combo->resize(std::max(LarguraEditor, combo->sizeHint().width()), combo->sizeHint().height());
+        connect(combo, &QComboBox::activated, this, [this, combo] { editExit(combo); });
+        tipo = Tipo::Lista;
+        return combo;
+    }
+    case Var::TipoDate: {
+        auto *data = dynamic_cast<Var::VarDate *>(&var);
+        if (!data) return nullptr;
+        auto *editor = new QDateEdit(conteudo);
+        editor->setDisplayFormat(formatoData(data->ano));
+        if (data->zero) {
+            editor->setMinimumDate(DataVazia);
+            editor->setSpecialValueText(TextoDataVazia);
+        } else {
+            // No sentinel: the lowest date is an ordinary one.
+            editor->setSpecialValueText(QString());
+        }
+        if (data->zero && semData(*data))
+            editor->setDate(DataVazia);
+        else if (const auto d = Regional::parseDate(valor))
+            editor->setDate(*d);
+        editor->resize(LarguraEditor, editor->sizeHint().height());
+        connect(editor, &QDateEdit::dateChanged, this, [this, editor] {
+            if (Editor *dados = dadosEditor(editor)) dados->alterado = true;
+        });
+        tipo = Tipo::Data;
+        return editor;
+    }
+    case Var::TipoTime: {
+        auto *hora = dynamic_cast<Var::VarTime *>(&var);
+        if (!hora) return nullptr;
+        auto *editor = new QTimeEdit(conteudo);
+        editor->setDisplayFormat(formatoHora(hora->segundos));
+        if (const auto t = Regional::parseTime(valor)) editor->setTime(*t);
+        editor->resize(LarguraEditor, editor->sizeHint().height());
+        tipo = Tipo::Hora;
+        return editor;
+    }
+    case Var::TipoIP: {
+        auto *edit = new QLineEdit(conteudo);
+        edit->setValidator(new QRegularExpressionValidator(expressaoIP(), edit));
+        edit->setText(Var::VarIP::toDotted(numeroIP(valor)));
+        edit->resize(LarguraEditor, edit->sizeHint().height());
+        tipo = Tipo::IP;
+        return edit;
+    }
+    case Var::TipoProgHoraria:
+    case Var::TipoBitString: {
+        const bool programacao = var.GetTipo() == Var::TipoProgHoraria;
+        if (programacao ? !dynamic_cast<Var::VarProgHoraria *>(&var)
+                        : !dynamic_cast<Var::VarBitString *>(&var))
+            return nullptr;
+        auto *botao = new QPushButton(QStringLiteral("Configurar..."), conteudo);
+        botao->resize(std::max(75, botao->sizeHint().width()), AlturaBotao);
+        if (programacao)
+            connect(botao, &QPushButton::clicked, this, [this, botao] { phClick(botao); });
+        else
+            connect(botao, &QPushButton::clicked, this, [this, botao] { bsClick(botao); });
+        tipo = programacao ? Tipo::ProgHoraria : Tipo::BitString;
+        return botao;
+    }
+    case Var::TipoBacnetObject: {
+        auto *objeto = dynamic_cast<Var::VarBacnetObject *>(&var);
+        if (!objeto) return nullptr;
+        auto *frame = new TFrBacnetObj(*objeto, conteudo);
+        // Written straight into the variable; the device is marked like with the other editors.
+        connect(frame, &TFrBacnetObj::valorAlterado, this, &EditorPaginas::marcarModificado);
+        tipo = Tipo::BacnetObj;
+        return frame;
+    }
+    default: // "separador" and a struct inside a struct: labels only
+        return nullptr;
+    }
+}
+
+void EditorPaginas::registrar(QWidget *editor, Var::Variavel &var, Tipo tipo, QScrollArea *pagina)
+{
+    m_editores[editor] = Editor{&var, tipo, pagina, false};
+    // The wheel and the empty-date key pass through here, for the editor and its inner parts.
+    // No focus by the wheel either: a page scrolled over a list must not change its value.
+    QList<QWidget *> partes = editor->findChildren<QWidget *>();
+    partes.prepend(editor);
+    for (QWidget *parte : partes) {
+        parte->installEventFilter(this);
+        if (parte->focusPolicy() == Qt::WheelFocus) parte->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+EditorPaginas::Editor *EditorPaginas::dadosEditor(QWidget *editor)
+{
+    const auto it = m_editores.find(editor);
+    return it == m_editores.end() ? nullptr : &it->second;
+}
+
+QWidget *EditorPaginas::editorContendo(QWidget *w) const
+{
+    for (; w; w = w->parentWidget()) {
+        if (m_editores.count(w)) return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// ---- discarding ----
+
+void EditorPaginas::Descartar()
+{
+    CommitFocused();
+    disconnect(m_conexaoTab);
+    m_editores.clear();
+    m_equip = nullptr;
+    if (m_tbEquip) {
+        const QSignalBlocker bloqueio(m_tbEquip);
+        while (m_tbEquip->count() > 0)
+            m_tbEquip->removeTab(m_tbEquip->count() - 1);
+    }
+    // The focus leaving the doomed editors commits nothing more.
+    const bool descartava = std::exchange(m_descartando, true);
+    std::vector<QPointer<QScrollArea>> paginas;
+    paginas.swap(m_paginas);
+    for (QPointer<QScrollArea> &pagina : paginas) {
+        if (!pagina) continue;
+        if (m_pcEquip) m_pcEquip->removeWidget(pagina);
+        delete pagina.data();
+    }
+    m_descartando = descartava;
+}
+
+// ---- committing ----
+
+bool EditorPaginas::CommitFocused()
+{
+    // The window's own focus widget: another window may be active (a menu, a dialog about to run).
+    QWidget *foco = m_mainWindow ? m_mainWindow->window()->focusWidget() : QApplication::focusWidget();
+    QWidget *editor = editorContendo(foco);
+    return editor ? editExit(editor) : true;
+}
+
+void EditorPaginas::focusChanged(QWidget *old, QWidget *now)
+{
+    // No focus widget: the window lost activation (or a widget is going away); nothing is left.
+    if (!now || !old || m_aplicando || m_descartando || !m_mainWindow) return;
+    // Focus in another window (a message box, a dialog) is not leaving the control either.
+    if (now->window() != m_mainWindow->window()) return;
+    QWidget *editor = editorContendo(old);
+    if (!editor || editor == now || editor->isAncestorOf(now)) return;
+    editExit(editor);
+}
+
+bool EditorPaginas::editExit(QWidget *control)
+{
+    Editor *dados = dadosEditor(control);
+    if (!dados || m_aplicando) return true;
+    m_aplicando = true;
+    Var::Variavel &var = *dados->var;
+    const QString old = var.GetValueAsString();
+    bool ok = true;
+    bool colore = true;
+
+    switch (dados->tipo) {
+    case Tipo::Texto: {
+        auto *edit = static_cast<QLineEdit *>(control);
+        const QString mostrado = var.GetTipo() == Var::TipoString ? semBrancosFinais(old) : old;
+        // Text as shown: a fixed field's trailing blanks are not an edit.
+        if (edit->text() != mostrado) {
+            ok = AplicarValor(var, edit->text());
+            const QString agora = var.GetValueAsString();
+            const QString exibir = var.GetTipo() == Var::TipoString ? semBrancosFinais(agora) : agora;
+            if (!ok || edit->text() != exibir) {
+                edit->setText(exibir);
+                edit->setCursorPosition(0);
+            }
+        }
+        break;
+    }
+    case Tipo::Data: {
+        auto *editor = static_cast<QDateEdit *>(control);
+        auto *data = static_cast<Var::VarDate *>(&var);
+        if (dados->alterado) {
+            const bool vazio = data->zero && editor->date() == DataVazia;
+            ok = AplicarValor(var,
+                              vazio ? QStringLiteral("0") : Regional::formatDate(editor->date(), data->ano));
+            if (!ok) {
+                if (data->zero && semData(*data))
+                    editor->setDate(DataVazia);
+                else if (const auto d = Regional::parseDate(old))
+                    editor->setDate(*d);
+            }
+            dados = dadosEditor(control);
+            if (dados) dados->alterado = false;
+        }
+        break;
+    }
+    case Tipo::Hora: {
+        auto *editor = static_cast<QTimeEdit *>(control);
+        const bool segundos = static_cast<Var::VarTime *>(&var)->segundos;
+        const QString texto = Regional::formatTime(editor->time(), segundos);
+        if (texto != old) {
+            ok = AplicarValor(var, texto);
+            if (!ok)
+                if (const auto t = Regional::parseTime(old)) editor->setTime(*t);
+        }
+        break;
+    }
+    case Tipo::IP: {
+        auto *edit = static_cast<QLineEdit *>(control);
+        const auto endereco = Var::VarIP::parseAddress(edit->text());
+        if (!endereco || *endereco != numeroIP(old)) {
+            ok = AplicarValor(var, edit->text());
+            edit->setText(Var::VarIP::toDotted(numeroIP(var.GetValueAsString())));
+        }
+        break;
+    }
+    case Tipo::Lista: {
+        auto *combo = static_cast<QComboBox *>(control);
+        if (combo->currentIndex() >= 0) {
+            const qlonglong escolhido = combo->currentData().toLongLong();
+            const auto antigo = Regional::parseInteger(old);
+            if (!antigo || static_cast<uint32_t>(*antigo) != static_cast<uint32_t>(escolhido)) {
+                ok = AplicarValor(var, QString::number(escolhido));
+                if (!ok) combo->setCurrentIndex(entradaDoValor(combo, old));
+            }
+        }
+        break;
+    }
+    case Tipo::BacnetObj:
+        // A number typed beyond the limits is cut now, and written by the frame.
+        static_cast<TFrBacnetObj *>(control)->editInstance()->interpretText();
+        colore = false;
+        break;
+    case Tipo::ProgHoraria:
+    case Tipo::BitString:
+        colore = false;
+        break;
+    }
+
+    if (colore) colorir(control, var.IsDefault());
+    m_aplicando = false;
+    if (var.GetValueAsString() != old) marcarModificado();
+    return ok;
+}
+
+bool EditorPaginas::AplicarValor(Var::Variavel &var, const QString &text)
+{
+    QString erro;
+    if (Guard::capture([&] { var.SetValueAsString(text); }, &erro)) return true;
+    Mensagens::erro(erro, m_mainWindow);
+    return false;
+}
+
+void EditorPaginas::marcarModificado()
+{
+    if (!m_equip) return;
+    m_equip->modified = true;
+    Q_EMIT deviceModified(m_equip);
+}
+
+// ---- buttons ----
+
+void EditorPaginas::phClick(QWidget *botao)
+{
+    Guard::run([&] {
+        Editor *dados = dadosEditor(botao);
+        if (!dados) return;
+        auto &programacao = static_cast<Var::VarProgHoraria &>(*dados->var);
+        QPointer<QWidget> guarda(botao);
+        bool aceito = false;
+        {
+            TJanelaProgHoraria janela(m_mainWindow, programacao);
+            aceito = janela.exec() == QDialog::Accepted;
+        }
+        if (!guarda || !dadosEditor(botao)) return;
+        if (aceito) marcarModificado();
+        colorir(botao, programacao.IsDefault());
+    });
+}
+
+void EditorPaginas::bsClick(QWidget *botao)
+{
+    Guard::run([&] {
+        Editor *dados = dadosEditor(botao);
+        if (!dados) return;
+        auto &bits = static_cast<Var::VarBitString &>(*dados->var);
+        const QString old = bits.GetValueAsString();
+        QPointer<QWidget> guarda(botao);
+        bool aceito = false;
+        {
+            TJanelaBitString janela(m_mainWindow, bits);
+            aceito = janela.exec() == QDialog::Accepted;
+        }
+        if (!guarda || !dadosEditor(botao)) return;
+        if (aceito && bits.GetValueAsString() != old) marcarModificado();
+        colorir(botao, bits.IsDefault());
+    });
+}
+
+// ---- tabs, wheel, clicks, size ----
+
+void EditorPaginas::tbEquipTabSelected(int index)
+{
+    // The editor being left commits before another page is shown.
+    CommitFocused();
+    QScrollArea *alvo = pagina(index);
+    if (!alvo || !m_pcEquip) return;
+    m_pcEquip->setCurrentWidget(alvo);
+    alvo->setFocus(Qt::TabFocusReason);
+}
+
+void EditorPaginas::sbMouseWheel(QScrollArea *pagina, int delta)
+{
+    if (!pagina || delta == 0) return;
+    QScrollBar *barra = pagina->verticalScrollBar();
+    barra->setValue(barra->value() + (delta < 0 ? PassoRoda : -PassoRoda));
+}
+
+void EditorPaginas::sbClick(QScrollArea *pagina)
+{
+    // Focus on the page itself: the editor that had it commits.
+    if (pagina) pagina->setFocus(Qt::MouseFocusReason);
+}
+
+void EditorPaginas::FormResize()
+{
+    if (!m_tbEquip || !m_pcEquip) return;
+    QWidget *pai = m_tbEquip->parentWidget();
+    if (pai && pai->layout() && pai->layout()->indexOf(m_tbEquip) >= 0) return; // the layout does it
+    m_tbEquip->resize(m_pcEquip->width(), m_tbEquip->height());
+}
+
+bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == m_pcEquip) FormResize();
+        break;
+    case QEvent::Wheel: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w) break;
+        QScrollArea *alvo = nullptr;
+        if (QWidget *editor = editorContendo(w)) {
+            // An editor turns the wheel only while it has the focus; otherwise the page scrolls.
+            QWidget *foco = QApplication::focusWidget();
+            if (foco && (foco == editor || editor->isAncestorOf(foco))) break;
+            alvo = dadosEditor(editor)->pagina;
+        } else {
+            for (const QPointer<QScrollArea> &p : m_paginas)
+                if (p && (w == p->viewport() || w == p->widget())) alvo = p;
+            if (!alvo) break;
+        }
+        sbMouseWheel(alvo, static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        for (const QPointer<QScrollArea> &p : m_paginas)
+            if (p && (watched == p->viewport() || watched == p->widget())) sbClick(p);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *editor = qobject_cast<QDateEdit *>(watched);
+        if (!editor || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete) break;
+        Editor *dados = dadosEditor(editor);
+        if (!dados || !static_cast<Var::VarDate *>(dados->var)->zero) break;
+        editor->setDate(DataVazia);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
