@@ -246,6 +246,7 @@ private Q_SLOTS:
         auto e = load(templateFile);
         VxBuffer good;
         QVERIFY(good.FromHexStrict(DeviceDump::readHex(block)));
+        const bool vx = e->modo_template == QLatin1String("vxconfigs");
         QRandomGenerator random(42);
         for (int round = 0; round < 400; ++round) {
             const uint32_t size = round % 4 == 0 ? random.bounded(good.GetSize() + 8) : good.GetSize();
@@ -253,12 +254,25 @@ private Q_SLOTS:
             std::copy_n(good.GetData(), std::min(size, good.GetSize()), bytes);
             for (int k = 0, n = int(random.bounded(4)) + 1; size && k < n; ++k)
                 bytes[random.bounded(size)] = uint8_t(random.bounded(256));
+            // Half the damaged vxconfigs blocks carry a good checksum, so their entries are read.
+            if (vx && round % 2 && size >= 2) {
+                const uint16_t crc = Equipamento::BlockChecksum(bytes, size - 2, 0xFFFF);
+                bytes[size - 2] = uint8_t(crc & 0xFF);
+                bytes[size - 1] = uint8_t(crc >> 8);
+            }
             VxBuffer damaged(bytes, size);
             try {
                 (void)e->DecodeData(damaged);
-                QVERIFY(!e->GetDataText().isEmpty());
             } catch (const UserError &) {
             }
+            // Whatever the block held, the device can still be saved.
+            QString text;
+            try {
+                text = e->GetDataText();
+            } catch (const UserError &err) {
+                QFAIL(qPrintable(err.message()));
+            }
+            QVERIFY(!text.isEmpty());
         }
     }
 

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(e.v_dados, 1u);
         QCOMPARE(e.tam_bloco, 128u);
         QVERIFY(e.checksumVar);
-        QCOMPARE(int(e.lists.size()), 3);
+        QCOMPARE(int(e.lists.size()), 5);
         QCOMPARE(e.FindList(2)->At(3).descricao, QStringLiteral("Alta"));
         QCOMPARE(e.GetGroup(1).descricao, QStringLiteral("Operação"));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, e.GetGroup(e.GetGroupCount()));

@@ -81,13 +81,25 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("Uso:"), qPrintable(r.err));
     }
 
+    void verificar_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("vxconfigs")
+            << "CC400_v3.eqp"
+            << "modelo: Controlador de Climatização CC-400\nid_equip: 1400\nv_dados: 3\n"
+               "modo: vxconfigs\ntam_bloco: 0\ngrupos: 6\nvariáveis: 26\n";
+        QTest::newRow("raw") << "FC10_v1.eqp"
+                             << "modelo: Controlador de Fancoil FC-10\nid_equip: 410\nv_dados: 1\n"
+                                "modo: raw\ntam_bloco: 128\ngrupos: 5\nvariáveis: 31\n";
+    }
     void verificar()
     {
-        const Run r = run({"verificar", sample("CC400_v3.eqp")});
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        const Run r = run({"verificar", sample(file)});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out,
-                 QStringLiteral("modelo: Controlador de Climatização CC-400\nid_equip: 1400\nv_dados: 3\n"
-                                "modo: vxconfigs\ntam_bloco: 0\ngrupos: 6\nvariáveis: 26\n"));
+        QCOMPARE(r.out, expected);
     }
 
     void verificarBadTemplate()
@@ -152,7 +164,9 @@ private Q_SLOTS:
         QCOMPARE(fromStdin.out, expected);
 
         // What decodificar prints, codificar turns back into the same block.
-        const Run back = run({"codificar", templateFile, "-"}, expected.toUtf8());
+        // Also from a file saved on another system: byte order mark and CRLF line ends.
+        const Run back =
+            run({"codificar", templateFile, "-"}, "\xEF\xBB\xBF" + expected.toUtf8().replace("\n", "\r\n"));
         QCOMPARE(back.status, 0);
         QCOMPARE(back.out, hex(block) + "\n");
     }
@@ -235,6 +249,12 @@ private Q_SLOTS:
         QCOMPARE(decoded.status, 0);
         QVERIFY(decoded.out.contains("Temperatura\tSetpoint de aquecimento\t25.5\n"));
         QVERIFY(decoded.out.contains("Geral\tUmidade máxima\t70\n")); // moved: the new default
+
+        const Run otherModel = run({"converter", sample("CC400_v3.eqp"), encoded.out, sample("FC10_v1.eqp")});
+        QCOMPARE(otherModel.status, 1);
+        QVERIFY(otherModel.out.isEmpty());
+        QVERIFY2(otherModel.err.contains("Os modelos são diferentes (id_equip 1400 e 410)"),
+                 qPrintable(otherModel.err));
     }
 };
 

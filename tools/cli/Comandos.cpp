@@ -195,6 +195,15 @@ int converter(const QStringList &args)
     if (!origem || !decodificarEm(*origem, args[1])) return Terminal::Falha;
     const auto destino = carregar(args[2]);
     if (!destino) return Terminal::Falha;
+    // The program converts only between data versions of one model; anything else would
+    // give a block of defaults.
+    if (destino->id_equip != origem->id_equip) {
+        Terminal::err(QStringLiteral("Os modelos são diferentes (id_equip %1 e %2): só se convertem dados "
+                                     "entre versões do mesmo modelo")
+                          .arg(origem->id_equip)
+                          .arg(destino->id_equip));
+        return Terminal::Falha;
+    }
     LogConversao log;
     const bool ok = destino->ConvertFrom(*origem, &log);
     for (const auto &r : log) {

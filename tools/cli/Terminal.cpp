@@ -29,6 +29,8 @@ bool readAll(QFile &file, const QString &shown, QString *text, QString *error)
         return false;
     }
     *text = QString::fromUtf8(bytes);
+    // Editors on other systems may put a byte order mark in front of the first line.
+    if (text->startsWith(QChar(0xFEFF))) text->remove(0, 1);
     return true;
 }
 } // namespace
