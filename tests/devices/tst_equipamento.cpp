@@ -5,8 +5,11 @@
 #include "model/VarNumeric.h"
 #include "model/Variavel.h"
 
+#include <QDomDocument>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 
 // Template loading: the samples, all-or-nothing failure with its reason, and the refusals.
 class TestEquipamento : public QObject
@@ -65,6 +68,41 @@ private Q_SLOTS:
         QCOMPARE(e.modo_template, modo);
         QCOMPARE(int(e.GetGroupCount()), grupos);
         QVERIFY(e.LoadError().isEmpty());
+    }
+
+    // The samples are what template authors learn from: the raw one holds every value type,
+    // those with a byte order in both; the vxconfigs one every type.
+    void samplesCoverEveryType()
+    {
+        const auto tipos = [](const QString &file, QSet<QString> *multiByte) {
+            QFile f(file);
+            QDomDocument doc;
+            QSet<QString> seen;
+            if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f)) return seen;
+            std::function<void(const QDomElement &)> walk = [&](const QDomElement &parent) {
+                for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+                    walk(e);
+                    if (!e.hasAttribute("tipo")) continue;
+                    const QString tipo = e.attribute("tipo");
+                    seen.insert(tipo);
+                    if (multiByte && e.hasAttribute("byte_order") && e.attribute("storage_size", "4") != "1")
+                        multiByte->insert(tipo + ':' + (e.attribute("byte_order") == "LSB" ? "LSB" : "MSB"));
+                }
+            };
+            walk(doc.documentElement().firstChildElement("grupos"));
+            return seen;
+        };
+        const QSet<QString> single{"unsigned", "signed", "float",     "string", "senha", "separador",
+                                   "date",     "time",   "bitstring", "lista",  "ip",    "bacnetobject"};
+        QSet<QString> orders;
+        QCOMPARE(tipos(QFINDTESTDATA("../../data/Equipamentos/FC10_v1.eqp"), &orders), single);
+        QSet<QString> bothOrders;
+        for (const char *t :
+             {"unsigned", "signed", "float", "senha", "bitstring", "lista", "ip", "bacnetobject"})
+            bothOrders << QString(t) + ":LSB" << QString(t) + ":MSB";
+        QCOMPARE(orders, bothOrders);
+        const QSet<QString> every = single + QSet<QString>{"proghoraria", "struct"};
+        QCOMPARE(tipos(QFINDTESTDATA("../../data/Equipamentos/CC400_v3.eqp"), nullptr), every);
     }
 
     void header()
