@@ -1,20 +1,29 @@
-#include "app/PlaceholderWindow.h"
+#include "app/TMainForm.h"
+#include "app/TavixApplication.h"
 #include "common/Guard.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include "dialogs/Mensagens.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TavixApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavix"));
-    int rc = 1;
-    Guard::setReporter(
-        [](const QString &message) { QMessageBox::critical(nullptr, QStringLiteral("Tavix"), message); });
-    Guard::run([&] {
-        PlaceholderWindow window;
-        window.show();
-        rc = QApplication::exec();
-    });
+    TavixApplication::carregarTraducaoQt(&app);
+    TavixApplication::instalarRelatores();
+
+    int rc = 0;
+    QString erro;
+    const bool ok = Guard::capture(
+        [&] {
+            TMainForm janela;
+            if (janela.outraInstancia()) return;
+            janela.show();
+            rc = QApplication::exec();
+        },
+        &erro);
+    if (!ok) {
+        // A start that failed ends with its message, and the process says it failed.
+        Mensagens::erro(erro);
+        return 1;
+    }
     return rc;
 }

@@ -1,0 +1,109 @@
+// Opening and saving the project file.
+#include "PainelCabecalho.h"
+#include "RedesModel.h"
+#include "RedesView.h"
+#include "TMainForm.h"
+#include "comm/CommHandle.h"
+#include "comm/PluginRegistry.h"
+#include "common/Guard.h"
+#include "dialogs/Mensagens.h"
+#include "project/ProjectFile.h"
+
+void TMainForm::btAbrirClick()
+{
+    commitFocused();
+    if (HaEquipsModificados() &&
+        !Mensagens::pergunta(
+            QStringLiteral("Há um ou mais equipamentos com dados modificados e não escritos. "
+                           "Tem certeza que deseja carregar outro projeto?"),
+            true, this))
+        return;
+    if (m_projetoModificado &&
+        !Mensagens::pergunta(
+            QStringLiteral("O projeto atual não foi salvo. Tem certeza que deseja carregar outro?"), true,
+            this))
+        return;
+    const QString arquivo = Mensagens::abrirProjeto(m_arquivoProjeto, this);
+    if (arquivo.isEmpty()) return;
+    AbrirProjeto(arquivo);
+}
+
+void TMainForm::AbrirProjeto(const QString &arquivo)
+{
+    std::unique_ptr<Projeto> novo;
+    const InterfaceFactory fabrica = [this](const QString &dll) {
+        return m_registry->CreateInterfaceFor(dll);
+    };
+    try {
+        novo = ProjectFile::Load(arquivo, fabrica);
+    } catch (const ProjectLoadError &e) {
+        // A file that is not a project leaves the current one as it was, name included.
+        if (e.kind() != ProjectLoadError::InvalidFile) {
+            trocarProjeto(std::make_unique<Projeto>());
+            m_arquivoProjeto.clear();
+        }
+        Mensagens::erro(e.message(), this);
+        return;
+    } catch (...) {
+        const QString motivo = Guard::currentExceptionText();
+        trocarProjeto(std::make_unique<Projeto>());
+        m_arquivoProjeto.clear();
+        Mensagens::erro(QStringLiteral("Não foi possível carregar o projeto.\n") + motivo, this);
+        return;
+    }
+    trocarProjeto(std::move(novo));
+    m_arquivoProjeto = arquivo;
+    m_vtRedes->expandAll();
+    SetProjetoModificado(false);
+}
+
+void TMainForm::trocarProjeto(std::unique_ptr<Projeto> novo)
+{
+    descartarPaginas();
+    m_modelo->setProjeto(novo.get());
+    // The old project (its networks disconnected and freed) goes after the tree let go of it.
+    std::swap(m_projeto, novo);
+    novo.reset();
+    vtRedesFocusChanged(focado());
+}
+
+void TMainForm::btSalvarClick()
+{
+    if (m_arquivoProjeto.isEmpty()) {
+        btSalvarComoClick();
+        return;
+    }
+    commitFocused();
+    if (m_projeto->Count() == 0) {
+        Mensagens::erro(QStringLiteral("Não há nenhuma rede no projeto. Impossível salvar."), this);
+        return;
+    }
+    SalvarProjeto();
+}
+
+void TMainForm::btSalvarComoClick()
+{
+    commitFocused();
+    if (m_projeto->Count() == 0) {
+        Mensagens::erro(QStringLiteral("Não há nenhuma rede no projeto. Impossível salvar."), this);
+        return;
+    }
+    const QString arquivo = Mensagens::salvarProjeto(m_arquivoProjeto, this);
+    if (arquivo.isEmpty()) return;
+    m_arquivoProjeto = arquivo;
+    SalvarProjeto();
+}
+
+void TMainForm::SalvarProjeto()
+{
+    QString motivo;
+    if (!Guard::capture([this] { ProjectFile::Save(m_arquivoProjeto, *m_projeto); }, &motivo)) {
+        // The previous file is intact: the new one replaces it only once complete.
+        Mensagens::erro(QStringLiteral("Erro ao salvar projeto!") +
+                            (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo),
+                        this);
+        return;
+    }
+    Mensagens::informa(QStringLiteral("Projeto salvo com sucesso."), this);
+    SetProjetoModificado(false);
+}
