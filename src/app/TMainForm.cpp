@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <utility>
 
 const QString TMainForm::Versao = QStringLiteral("Tavix 1.23");
 
@@ -54,7 +55,9 @@ TMainForm::TMainForm(Opcoes opcoes, QWidget *parent) : QWidget(parent), m_opcoes
         m_registry->LoadPlugins();
         // Without its trailing line break: a caption shows no line breaks.
         setWindowTitle(Versao + QStringLiteral(" [") + lerPackageRelease() + u']');
-        if (ListaTemplatesGlobal::Instance())
+        // The first scan's unreadable templates are named once, over the window.
+        static bool primeiraVarredura = true;
+        if (ListaTemplatesGlobal::Instance() && std::exchange(primeiraVarredura, false))
             QTimer::singleShot(0, this, guardado([this] { avisarIgnorados(); }));
         if (m_opcoes.atualizarTemplates) m_updater = std::make_unique<TemplatesThread>(this, this);
     } catch (...) {
