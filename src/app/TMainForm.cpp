@@ -247,7 +247,7 @@ void TMainForm::montarPaginas(Equipamento &equip)
 {
 #ifdef TAVIX_EDITOR_PAGINAS
     if (!m_paginas) {
-        m_paginas = std::make_unique<EditorPaginas>(m_tbEquip, m_pcEquip);
+        m_paginas = std::make_unique<EditorPaginas>(m_tbEquip, m_pcEquip, this);
         connect(m_paginas.get(), &EditorPaginas::deviceModified, this,
                 [this](Equipamento *e) { Guard::run([&] { equipModificado(e); }); });
     }

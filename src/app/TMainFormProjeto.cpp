@@ -96,12 +96,11 @@ void TMainForm::btSalvarComoClick()
 
 void TMainForm::SalvarProjeto()
 {
+    const QString falha = QStringLiteral("Erro ao salvar projeto!");
     QString motivo;
     if (!Guard::capture([this] { ProjectFile::Save(m_arquivoProjeto, *m_projeto); }, &motivo)) {
         // The previous file is intact: the new one replaces it only once complete.
-        Mensagens::erro(QStringLiteral("Erro ao salvar projeto!") +
-                            (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo),
-                        this);
+        Mensagens::erro(motivo.startsWith(falha) ? motivo : falha + QStringLiteral("\n") + motivo, this);
         return;
     }
     Mensagens::informa(QStringLiteral("Projeto salvo com sucesso."), this);
