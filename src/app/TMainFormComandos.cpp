@@ -37,7 +37,8 @@ void TMainForm::miConfigRedeClick()
 {
     const QModelIndex node = focado();
     Rede *rede = m_modelo->GetRede(node);
-    if (!rede) return;
+    // A connected interface keeps its configuration until it is disconnected.
+    if (!rede || (rede->comm && rede->comm->isConnected())) return;
     const auto pacote = m_registry->package(rede->dll);
     if (!pacote) {
         Mensagens::erro(QStringLiteral("A interface '%1' da rede não está carregada.").arg(rede->dll), this);

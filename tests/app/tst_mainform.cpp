@@ -4,6 +4,8 @@
 #include "TestMain.h"
 #include "app/PainelCabecalho.h"
 #include "app/RedesView.h"
+#include "app/SingleInstance.h"
+#include "app/TavixApplication.h"
 #include "comm/CommHandle.h"
 #include "comm/InterfaceConfigs.h"
 #include "common/UserError.h"
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -119,6 +122,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(pasta.preparar({QFINDTESTDATA("data/quebrado.eqp"), QFINDTESTDATA("data/ignorado.eqp")}));
         caixas.instalar();
+        TavixApplication::instalarRelatores();
         // The first window scans the catalogue and names the unreadable template once.
         auto j = janela();
         QTRY_COMPARE(caixas.textos(Mensagens::Tipo::Aviso).size(), 1);
@@ -467,6 +471,33 @@ private Q_SLOTS:
         const QModelIndex outra = adicionarRede(*j, QStringLiteral("S"));
         QCOMPARE(j->GetRede(outra)->configs.bytes(), bytes);
         QFile::remove(pasta.caminho(QStringLiteral("Interfaces/interfaces.ini")));
+
+        // A defaults file that cannot be written: the message reaches the user, the program goes on.
+        QVERIFY(QDir(pasta.dir.path()).mkpath(QStringLiteral("Interfaces/interfaces.ini")));
+        caixas.limpar();
+        Roteiro r3;
+        r3 << [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); };
+        j->vtRedes()->setCurrentIndex(outra);
+        j->menuRede().miConfigRede->trigger();
+        QVERIFY(r3.terminou());
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Erro).size(), 1);
+        QVERIFY(j->isVisible());
+        QDir(pasta.caminho(QStringLiteral("Interfaces/interfaces.ini"))).removeRecursively();
+    }
+
+    // A second start in the same program folder brings the first forward and ends.
+    void singleInstance()
+    {
+        SingleInstance primeira;
+        QVERIFY(primeira.iniciar(pasta.dir.path()));
+        QVERIFY(primeira.ativo());
+        QSignalSpy restaurar(&primeira, &SingleInstance::restaurar);
+        SingleInstance segunda;
+        QVERIFY(!segunda.iniciar(pasta.dir.path()));
+        QTRY_COMPARE(restaurar.size(), 1);
+        QVERIFY(SingleInstance::nomeServidor(pasta.dir.path()).startsWith(QStringLiteral("tavix-")));
+        QVERIFY(SingleInstance::nomeServidor(pasta.dir.path()) !=
+                SingleInstance::nomeServidor(QDir::tempPath()));
     }
 
     void dragAndDrop()
