@@ -67,6 +67,7 @@ int main(int argc, char **argv)
     j.SetProjetoModificado(true);
     j.vtRedes()->expandAll();
     j.vtRedes()->setCurrentIndex(foco);
+    j.resize(1200, 680);
     j.show();
 
     int rc = 1;

@@ -334,6 +334,39 @@ private Q_SLOTS:
         QVERIFY(caixas.pedidos.isEmpty());
     }
 
+    // The focused device's pages, and a typed value committed before the project is saved.
+    void devicePages()
+    {
+        auto j = janela();
+        const QModelIndex rede = adicionarRede(*j, QStringLiteral("R"));
+        const QModelIndex equip = adicionarEquip(*j, FC10, 1);
+        Equipamento *e = j->modelo()->equipDe(equip);
+        QCOMPARE(j->tbEquip()->count(), int(e->GetGroupCount()));
+        QCOMPARE(j->pcEquip()->count(), int(e->GetGroupCount()));
+        QCOMPARE(j->tbEquip()->tabText(0), e->GetGroup(0).descricao);
+
+        auto *edit = j->pcEquip()->widget(0)->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->setText(QStringLiteral("Novo nome"));
+        const QString arquivo = pasta.caminho(QStringLiteral("paginas.pjc"));
+        caixas.arquivo(arquivo);
+        j->btSalvar()->click();
+        QVERIFY(e->modified);
+        QVERIFY(equip.data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!j->projetoModificado()); // saved after the commit
+        QFile salvo(arquivo);
+        QVERIFY(salvo.open(QIODevice::ReadOnly));
+        const QByteArray hex = QStringLiteral("Novo nome").toLatin1().toHex().toUpper();
+        QVERIFY(salvo.readAll().contains(hex));
+
+        // Focusing the network empties the pane.
+        j->vtRedes()->setCurrentIndex(rede);
+        QCOMPARE(j->tbEquip()->count(), 0);
+        QCOMPARE(j->pcEquip()->count(), 0);
+        QCOMPARE(j->pfNomeEquip()->texto(), QStringLiteral("Equipamento"));
+    }
+
     void modifiedCaption()
     {
         auto j = janela();
