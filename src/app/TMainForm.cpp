@@ -1,6 +1,7 @@
 // Start-up, closing and shutdown of the main window, and the project's modified state.
 #include "TMainForm.h"
 
+#include "EditorPaginas.h"
 #include "Guardado.h"
 #include "PainelCabecalho.h"
 #include "RedesModel.h"
@@ -15,9 +16,6 @@
 #include "dialogs/Mensagens.h"
 #include "project/Projeto.h"
 #include "update/TemplatesThread.h"
-#ifdef TAVIX_EDITOR_PAGINAS
-#include "app/EditorPaginas.h"
-#endif
 
 #include <QCloseEvent>
 #include <QDir>
@@ -37,6 +35,10 @@ TMainForm::TMainForm(Opcoes opcoes, QWidget *parent) : QWidget(parent), m_opcoes
     montarJanela();
     montarMenus();
     ligarArvore();
+    m_paginas = std::make_unique<EditorPaginas>(m_tbEquip, m_pcEquip, this);
+    // An edit changes the device and what the project file would hold.
+    connect(m_paginas.get(), &EditorPaginas::deviceModified, this,
+            [this](Equipamento *e) { Guard::run([&] { equipModificado(e); }); });
     Mensagens::setJanelaPrincipal(this);
 
     if (m_opcoes.instanciaUnica) {
@@ -220,39 +222,15 @@ void TMainForm::avisarIgnorados()
 
 void TMainForm::commitFocused()
 {
-#ifdef TAVIX_EDITOR_PAGINAS
-    if (m_paginas) m_paginas->CommitFocused();
-#endif
+    m_paginas->CommitFocused();
 }
 
 void TMainForm::descartarPaginas()
 {
-#ifdef TAVIX_EDITOR_PAGINAS
-    if (m_paginas) {
-        m_paginas->Descartar();
-        return;
-    }
-#endif
-    // Without the editor pages: empty the tab bar and the page control.
-    const QSignalBlocker bloqueio(m_tbEquip);
-    while (m_tbEquip->count() > 0)
-        m_tbEquip->removeTab(m_tbEquip->count() - 1);
-    while (QWidget *pagina = m_pcEquip->widget(0)) {
-        m_pcEquip->removeWidget(pagina);
-        delete pagina;
-    }
+    m_paginas->Descartar();
 }
 
 void TMainForm::montarPaginas(Equipamento &equip)
 {
-#ifdef TAVIX_EDITOR_PAGINAS
-    if (!m_paginas) {
-        m_paginas = std::make_unique<EditorPaginas>(m_tbEquip, m_pcEquip, this);
-        connect(m_paginas.get(), &EditorPaginas::deviceModified, this,
-                [this](Equipamento *e) { Guard::run([&] { equipModificado(e); }); });
-    }
     m_paginas->MontarPaginas(equip);
-#else
-    (void)equip; // HOOK: the editor pages build the device's tabs here.
-#endif
 }

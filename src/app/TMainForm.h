@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-// Device pages are built by EditorPaginas once it is part of the program; until then the
-// window only clears the pane.
-#if __has_include("app/EditorPaginas.h")
-#define TAVIX_EDITOR_PAGINAS 1
 class EditorPaginas;
-#endif
-
 class Equipamento;
 class ListaEquips;
 class PainelCabecalho;
@@ -187,9 +181,7 @@ private:
     std::unique_ptr<PluginRegistry> m_registry;
     std::unique_ptr<Projeto> m_projeto;
     std::unique_ptr<TemplatesThread> m_updater;
-#ifdef TAVIX_EDITOR_PAGINAS
-    std::unique_ptr<EditorPaginas> m_paginas;
-#endif
+    std::unique_ptr<EditorPaginas> m_paginas; // the focused device's pages in tbEquip and pcEquip
 
     RedesModel *m_modelo = nullptr;
     QSplitter *m_splitter = nullptr;
