@@ -5,6 +5,8 @@
 #include "VxBuffer.h"
 #include "common/Notifier.h"
 
+#include <algorithm>
+
 namespace Var
 {
 
@@ -58,13 +60,33 @@ void VarStruct::LoadFromBuffer_RAW(VxBuffer &)
     Notifier::notify(QStringLiteral("LoadFromBuffer_RAW de struct"));
 }
 
+void VarStruct::SaveMembers(VxBuffer &record) const
+{
+    for (const auto &member : members) {
+        // A nested record's raw slot only shows a notice; its data goes in through here.
+        if (const auto *nested = dynamic_cast<const VarStruct *>(member.get()))
+            nested->SaveToRecord(record);
+        else
+            member->SaveToBuffer_RAW(record);
+    }
+}
+
+void VarStruct::LoadMembers(VxBuffer &record)
+{
+    for (const auto &member : members) {
+        if (auto *nested = dynamic_cast<VarStruct *>(member.get()))
+            nested->LoadFromRecord(record);
+        else
+            member->LoadFromBuffer_RAW(record);
+    }
+}
+
 void VarStruct::SaveToBuffer(VxBuffer &buf) const
 {
     // The record starts zeroed, so bytes no member covers are zero. It is filled before
     // anything is appended, so a member beyond the record leaves no half entry behind.
     VxBuffer record(size);
-    for (const auto &member : members)
-        member->SaveToBuffer_RAW(record);
+    SaveMembers(record);
     buf.AddString(tag);
     buf.AddLength(size);
     buf.AddBuffer(record);
@@ -75,8 +97,26 @@ void VarStruct::LoadFromBuffer(VxBuffer &buf)
     if (!buf.FindEntry(tag)) return;
     VxBuffer record;
     record.AddFrom(buf, buf.ReadLength());
-    for (const auto &member : members)
-        member->LoadFromBuffer_RAW(record);
+    LoadMembers(record);
+}
+
+void VarStruct::SaveToRecord(VxBuffer &outer) const
+{
+    VxBuffer record(size);
+    SaveMembers(record);
+    for (uint32_t i = 0; i < size; ++i)
+        outer.SetU8(offset + i, record.GetU8(i));
+}
+
+void VarStruct::LoadFromRecord(VxBuffer &outer)
+{
+    // As for an entry shorter than its record: the bytes there are, and a member beyond
+    // them raises.
+    const uint32_t available = outer.GetSize() > offset ? std::min(size, outer.GetSize() - offset) : 0;
+    VxBuffer record(available);
+    for (uint32_t i = 0; i < available; ++i)
+        record.SetU8(i, outer.GetU8(offset + i));
+    LoadMembers(record);
 }
 
 void VarStruct::LoadDefault()

@@ -1,30 +1,14 @@
 // Date and time variables: bytes, text forms under several regional settings, messages and defaults.
 #include "TestMain.h"
+#include "VarFixture.h"
 
 #include "common/PlatformDateTime.h"
-#include "common/UserError.h"
-#include "devices/Equipamento.h"
-#include "model/CriaVariavel.h"
 #include "model/VarDateTime.h"
-#include "model/VxBuffer.h"
 
-#include <QDomDocument>
+using namespace VarFixture;
 
 namespace
 {
-
-QDomElement element(QDomDocument &doc, const QString &attrs)
-{
-    if (!doc.setContent(QStringLiteral("<var %1/>").arg(attrs))) qFatal("bad fixture");
-    return doc.documentElement();
-}
-
-std::unique_ptr<Var::Variavel> build(const QString &attrs)
-{
-    QDomDocument doc;
-    Equipamento equipamento;
-    return CriaVariavel(equipamento, element(doc, attrs));
-}
 
 // A date variable whose clock stands in a given year.
 class DateInYear : public Var::VarDate
@@ -38,46 +22,6 @@ protected:
 private:
     int year;
 };
-
-std::unique_ptr<VxBuffer> block(uint32_t n)
-{
-    auto buf = std::make_unique<VxBuffer>(n);
-    for (uint32_t i = 0; i < n; ++i)
-        buf->SetU8(i, 0xFF);
-    return buf;
-}
-
-QString hexOf(const QString &ascii)
-{
-    VxBuffer buf;
-    buf.AddString(ascii);
-    return buf.ToHex();
-}
-
-QString entryHex(const Var::Variavel &v)
-{
-    VxBuffer buf;
-    v.SaveToBuffer(buf);
-    return buf.ToHex();
-}
-
-std::unique_ptr<VxBuffer> stream(const QString &entriesHex)
-{
-    auto buf = std::make_unique<VxBuffer>();
-    buf->FromHex(hexOf(QStringLiteral("__VXCONFIGS_START")) + entriesHex +
-                 hexOf(QStringLiteral("__VXCONFIGS_END")));
-    return buf;
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const UserError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 QString dateAttrs(bool ano, const QString &def = QStringLiteral("0"))
 {
@@ -212,8 +156,8 @@ void TestDateTime::dateBytes()
     auto buf = block(6);
     v.SaveToBuffer_RAW(*buf);
     QCOMPARE(buf->ToHex(), raw);
-    entry = hexOf(QStringLiteral("dt")) + entry.remove(' ');
-    QCOMPARE(entryHex(v), entry);
+    entry = entryHex(QStringLiteral("dt"), entry);
+    QCOMPARE(savedEntry(v), entry);
 
     v.LoadDefault();
     v.LoadFromBuffer_RAW(*buf);
@@ -280,7 +224,7 @@ void TestDateTime::dateWithoutYear()
     raw.FromHex("FF" + bytes);
     v.LoadFromBuffer_RAW(raw);
     QCOMPARE(v.GetValue(), value);
-    auto s = stream(hexOf(QStringLiteral("dt")) + "02" + bytes);
+    auto s = stream(entryHex(QStringLiteral("dt"), "02" + bytes));
     v.LoadFromBuffer(*s);
     QCOMPARE(v.GetValue(), value);
 }
@@ -468,8 +412,8 @@ void TestDateTime::timeBytes()
     auto buf = block(5);
     v->SaveToBuffer_RAW(*buf);
     QCOMPARE(buf->ToHex(), raw);
-    entry = hexOf(QStringLiteral("hr")) + entry.remove(' ');
-    QCOMPARE(entryHex(*v), entry);
+    entry = entryHex(QStringLiteral("hr"), entry);
+    QCOMPARE(savedEntry(*v), entry);
 
     v->LoadDefault();
     v->LoadFromBuffer_RAW(*buf);

@@ -1,57 +1,14 @@
 #include "TestMain.h"
-#include "common/UserError.h"
-#include "devices/Equipamento.h"
-#include "model/CriaVariavel.h"
+#include "VarFixture.h"
 #include "model/VarNumeric.h"
-#include "model/VxBuffer.h"
 
-#include <QDomDocument>
 #include <QObject>
-#include <functional>
+#include <QRegularExpression>
+
+using namespace VarFixture;
 
 namespace
 {
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const UserError &e) {
-        return e.message();
-    }
-    return {};
-}
-
-// The variable that <var attrs/> declares; null for a "tipo" outside the table.
-std::unique_ptr<Var::Variavel> build(const QString &attrs)
-{
-    QDomDocument doc;
-    if (!doc.setContent(QStringLiteral("<var ") + attrs + QStringLiteral("/>"))) qFatal("bad test XML");
-    Equipamento equip;
-    return CriaVariavel(equip, doc.documentElement());
-}
-
-// Runs a test row under another locale and restores the test's own afterwards.
-class LocaleScope
-{
-public:
-    explicit LocaleScope(const QString &name) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(QLocale(QStringLiteral("pt_BR"))); }
-    LocaleScope(const LocaleScope &) = delete;
-    LocaleScope &operator=(const LocaleScope &) = delete;
-};
-
-// A vxconfigs stream holding the given entry bytes between the two markers.
-std::unique_ptr<VxBuffer> streamWith(const QString &entryHex)
-{
-    auto buf = std::make_unique<VxBuffer>();
-    buf->AddString(QStringLiteral("__VXCONFIGS_START"));
-    VxBuffer entry;
-    entry.FromHex(entryHex);
-    buf->AddBuffer(entry);
-    buf->AddString(QStringLiteral("__VXCONFIGS_END"));
-    return buf;
-}
-
 const QString u8Attrs = QStringLiteral("tipo='unsigned' storage_size='1' offset='1' tag='t' default='9'");
 const QString s16Attrs = QStringLiteral(
     "tipo='signed' storage_size='2' min='-1000' max='1000' decimais='0' default='-9' offset='1' tag='t'");
@@ -68,6 +25,8 @@ private Q_SLOTS:
     void factory_data();
     void factory();
     void baseAttributes();
+    void farOffset_data();
+    void farOffset();
     void incrOnCopy_data();
     void incrOnCopy();
     void bytes_data();
@@ -163,6 +122,52 @@ void TestNumeric::baseAttributes()
     VxBuffer block(3);
     atZero->SaveToBuffer_RAW(block);
     QCOMPARE(block.ToHex(), QStringLiteral("010200"));
+}
+
+// An offset near the top of 32 bits must never wrap round to the start of the block.
+void TestNumeric::farOffset_data()
+{
+    QTest::addColumn<QString>("attrs");
+    const QStringList types = {
+        QStringLiteral("tipo='unsigned' storage_size='4'"),
+        QStringLiteral("tipo='signed' storage_size='2' min='0' max='1' decimais='0' default='0'"),
+        QStringLiteral("tipo='float' min='0' max='1' decimais='0' default='0'"),
+        QStringLiteral("tipo='string' max_size='4294967295' fixed='1' default='ab'"),
+        QStringLiteral("tipo='senha' storage_size='4' min='0' max='1' decimais='0' default='0'"),
+        QStringLiteral("tipo='date' zero='1' ano='1' default='01/02/2024'"),
+        QStringLiteral("tipo='time' segundos='1' default='01:02:03'"),
+        QStringLiteral("tipo='ip' zero='1' default='1.2.3.4'"),
+        QStringLiteral("tipo='bitstring' storage_size='4' num_bits='2' default='11'"),
+        QStringLiteral("tipo='lista' lista_id='1' storage_size='4' default='1'"),
+        QStringLiteral("tipo='proghoraria' num_periodos='3' ph_periodo_size='13107'"),
+        QStringLiteral("tipo='bacnetobject' default='1'"),
+    };
+    for (const QString &type : types) {
+        const QString name = type.section(QLatin1Char('\''), 1, 1);
+        for (const char *offset : {"4294967295", "4294967293"}) {
+            QTest::addRow("%s@%s", qPrintable(name), offset)
+                << QStringLiteral("%1 offset='%2'").arg(type, QLatin1String(offset));
+        }
+    }
+}
+
+void TestNumeric::farOffset()
+{
+    QFETCH(QString, attrs);
+    const auto var = build(attrs);
+    QVERIFY(var);
+    VxBuffer block(4);
+    QCOMPARE(errorOf([&] { var->SaveToBuffer_RAW(block); }), QStringLiteral("Buffer overflow!"));
+    QCOMPARE(errorOf([&] { var->LoadFromBuffer_RAW(block); }), QStringLiteral("Buffer overflow!"));
+    QCOMPARE(block.ToHex(), QStringLiteral("00000000"));
+
+    // Beyond 32 bits, or below zero, is no offset at all.
+    for (const char *bad : {"4294967296", "-1"}) {
+        const QString text = QString(attrs).replace(QRegularExpression(QStringLiteral("offset='[0-9]+'")),
+                                                    QStringLiteral("offset='%1'").arg(QLatin1String(bad)));
+        QCOMPARE(errorOf([&] { build(text); }),
+                 QStringLiteral("Atributo 'offset' inválido: '%1'").arg(QLatin1String(bad)));
+    }
 }
 
 void TestNumeric::incrOnCopy_data()
@@ -289,7 +294,7 @@ void TestNumeric::bytes()
     QCOMPARE(fromRaw->GetValueAsString(), readBack);
 
     const auto fromEntry = build(attrs);
-    fromEntry->LoadFromBuffer(*streamWith(entry));
+    fromEntry->LoadFromBuffer(*stream(entry));
     QCOMPARE(fromEntry->GetValueAsString(), readBack);
 }
 
@@ -333,9 +338,9 @@ void TestNumeric::widening()
     QCOMPARE(fromRaw->GetValueAsString(), text);
 
     const auto fromEntry = build(attrs);
-    fromEntry->LoadFromBuffer(
-        *streamWith(QStringLiteral("7400") +
-                    QStringLiteral("%1").arg(bytes.size() / 2, 2, 10, QLatin1Char('0')) + bytes));
+    fromEntry->LoadFromBuffer(*stream(QStringLiteral("7400") +
+                                      QStringLiteral("%1").arg(bytes.size() / 2, 2, 10, QLatin1Char('0')) +
+                                      bytes));
     QCOMPARE(fromEntry->GetValueAsString(), text);
 }
 
@@ -368,7 +373,7 @@ void TestNumeric::loadLeavesDefault()
     const auto var = build(attrs);
     var->SetValueAsString(edited);
     QVERIFY(!var->IsDefault());
-    var->LoadFromBuffer(*streamWith(entry));
+    var->LoadFromBuffer(*stream(entry));
     QVERIFY(var->IsDefault());
 
     // A stream without its start marker holds nothing.
@@ -611,15 +616,7 @@ void TestNumeric::integerText()
     QFETCH(QString, expected);
     LocaleScope scope(locale);
 
-    const auto var = build(attrs);
-    const QString before = var->GetValueAsString();
-    const QString error = errorOf([&] { var->SetValueAsString(text); });
-    if (!error.isEmpty()) {
-        QCOMPARE(error, expected);
-        QCOMPARE(var->GetValueAsString(), before); // unchanged
-        return;
-    }
-    QCOMPARE(var->GetValueAsString(), expected);
+    checkSetText(*build(attrs), text, expected);
 }
 
 void TestNumeric::integerRoundTrip_data()
@@ -791,15 +788,7 @@ void TestNumeric::floatText()
     QFETCH(QString, expected);
     LocaleScope scope(locale);
 
-    const auto var = build(attrs);
-    const QString before = var->GetValueAsString();
-    const QString error = errorOf([&] { var->SetValueAsString(text); });
-    if (!error.isEmpty()) {
-        QCOMPARE(error, expected);
-        QCOMPARE(var->GetValueAsString(), before); // unchanged
-        return;
-    }
-    QCOMPARE(var->GetValueAsString(), expected);
+    checkSetText(*build(attrs), text, expected);
 }
 
 void TestNumeric::floatRoundTrip_data()

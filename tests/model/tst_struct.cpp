@@ -37,6 +37,9 @@ private Q_SLOTS:
     void loadEntry();
     void missingEntryKeepsMembers();
     void memberBeyondRecord();
+    void nestedRecord();
+    void nestedRecordBounds_data();
+    void nestedRecordBounds();
     void noValueOfItsOwn();
     void notices();
     void templateErrors_data();
@@ -193,6 +196,87 @@ void TestStruct::memberBeyondRecord()
     QCOMPARE(errorOf([&] { var->SaveToBuffer(stream); }), QStringLiteral("Buffer overflow!"));
     // Nothing of the failed entry is left in the stream.
     QCOMPARE(hexOf(stream), before);
+}
+
+// A struct inside a struct is a record inside the record: its bytes start at its own
+// offset, and its members sit at their offsets inside it.
+void TestStruct::nestedRecord()
+{
+    const QString members = QStringLiteral(
+        "<v tipo='unsigned' offset='0' storage_size='2'/>"
+        "<v tipo='struct' tag='n' offset='3' size='6'>"
+        "  <v tipo='unsigned' offset='1' storage_size='1' default='9'/>"
+        "  <v tipo='struct' tag='i' offset='2' size='4'><v tipo='ip' zero='1' default='0.0.0.0'/></v>"
+        "</v>"
+        "<v tipo='unsigned' offset='9' storage_size='1'/>");
+    Equipamento eq;
+    auto var = record(eq, QStringLiteral("size='10'"), members);
+    auto *nested = dynamic_cast<Var::VarStruct *>(&var->At(1));
+    QVERIFY(nested);
+    auto *inner = dynamic_cast<Var::VarStruct *>(&nested->At(1));
+    QVERIFY(inner);
+    var->At(0).SetValueAsString(QStringLiteral("4660"));   // 0x1234
+    nested->At(0).SetValueAsString(QStringLiteral("171")); // 0xAB
+    inner->At(0).SetValueAsString(QStringLiteral("10.0.0.1"));
+    var->At(2).SetValueAsString(QStringLiteral("7"));
+    QCOMPARE(savedEntry(*var), entryHex("s", "0A 1234 00  00AB 0A000001  07"));
+
+    auto back = record(eq, QStringLiteral("size='10'"), members);
+    back->LoadFromBuffer(*stream(savedEntry(*var)));
+    QCOMPARE(back->At(0).GetValueAsString(), QStringLiteral("4660"));
+    auto &backNested = dynamic_cast<Var::VarStruct &>(back->At(1));
+    QCOMPARE(backNested.At(0).GetValueAsString(), QStringLiteral("171"));
+    QCOMPARE(dynamic_cast<Var::VarStruct &>(backNested.At(1)).At(0).GetValueAsString(),
+             QStringLiteral("167772161"));
+    QCOMPARE(back->At(2).GetValueAsString(), QStringLiteral("7"));
+    // No notice: the nested records never go through the raw slots.
+    QVERIFY(notified.isEmpty());
+}
+
+void TestStruct::nestedRecordBounds_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("saveError");
+    QTest::addColumn<QString>("loadEntry"); // length and record
+    QTest::addColumn<QString>("loadError");
+    QTest::addColumn<QString>("loaded"); // the nested record's first member after the load
+
+    const QString overflow = QStringLiteral("Buffer overflow!");
+    // The nested record's last two bytes lie beyond the outer one; its member does not.
+    QTest::newRow("nestedBeyondRecord")
+        << "4"
+        << "<v tipo='struct' offset='2' size='4'><v tipo='unsigned' storage_size='1'/></v>" << overflow
+        << "04 0000 05 00" << QString() << "5";
+    QTest::newRow("memberBeyondNested")
+        << "8"
+        << "<v tipo='struct' offset='0' size='2'><v tipo='ip' zero='1' default='1.2.3.4'/></v>" << overflow
+        << "08 0A000001 00000000" << overflow << "16909060";
+    // A short entry holds only part of the nested record.
+    QTest::newRow("shortEntry")
+        << "6"
+        << "<v tipo='struct' offset='2' size='4'><v tipo='unsigned' offset='2' storage_size='2'/></v>"
+        << QString() << "03 000000" << overflow << "0";
+}
+
+void TestStruct::nestedRecordBounds()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, members);
+    QFETCH(QString, saveError);
+    QFETCH(QString, loadEntry);
+    QFETCH(QString, loadError);
+    QFETCH(QString, loaded);
+
+    Equipamento eq;
+    auto var = record(eq, QStringLiteral("size='%1'").arg(size), members);
+    VxBuffer saved;
+    QCOMPARE(errorOf([&] { var->SaveToBuffer(saved); }), saveError);
+    if (!saveError.isEmpty()) QCOMPARE(saved.GetSize(), 0u);
+
+    QCOMPARE(errorOf([&] { var->LoadFromBuffer(*stream(entryHex("s", loadEntry))); }), loadError);
+    QCOMPARE(dynamic_cast<Var::VarStruct &>(var->At(0)).At(0).GetValueAsString(), loaded);
+    QVERIFY(notified.isEmpty());
 }
 
 void TestStruct::noValueOfItsOwn()

@@ -1,66 +1,13 @@
 // String, password and heading variables: bytes, text forms, messages and defaults.
 #include "TestMain.h"
+#include "VarFixture.h"
 
-#include "common/UserError.h"
-#include "devices/Equipamento.h"
-#include "model/CriaVariavel.h"
 #include "model/VarText.h"
-#include "model/VxBuffer.h"
 
-#include <QDomDocument>
+using namespace VarFixture;
 
 namespace
 {
-
-std::unique_ptr<Var::Variavel> build(const QString &attrs)
-{
-    QDomDocument doc;
-    if (!doc.setContent(QStringLiteral("<var %1/>").arg(attrs))) qFatal("bad fixture");
-    Equipamento equipamento;
-    return CriaVariavel(equipamento, doc.documentElement());
-}
-
-// A block of n bytes, all FF, so untouched bytes show.
-std::unique_ptr<VxBuffer> block(uint32_t n)
-{
-    auto buf = std::make_unique<VxBuffer>(n);
-    for (uint32_t i = 0; i < n; ++i)
-        buf->SetU8(i, 0xFF);
-    return buf;
-}
-
-QString entryHex(const Var::Variavel &v)
-{
-    VxBuffer buf;
-    v.SaveToBuffer(buf);
-    return buf.ToHex();
-}
-
-QString hexOf(const QString &ascii)
-{
-    VxBuffer buf;
-    buf.AddString(ascii);
-    return buf.ToHex();
-}
-
-// A vxconfigs stream around the given entries (hex).
-std::unique_ptr<VxBuffer> stream(const QString &entriesHex)
-{
-    auto buf = std::make_unique<VxBuffer>();
-    buf->FromHex(hexOf(QStringLiteral("__VXCONFIGS_START")) + entriesHex +
-                 hexOf(QStringLiteral("__VXCONFIGS_END")));
-    return buf;
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const UserError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 const QString stringAttrs =
     QStringLiteral("tipo='string' descricao='Nome' tag='nm' offset='1' default='xy' ");
@@ -254,7 +201,7 @@ void TestText::stringEntry()
     const auto v = build(stringAttrs + "max_size='5' fixed='true'");
     v->SetValueAsString(text);
     entry.remove(' ');
-    QCOMPARE(entryHex(*v), entry);
+    QCOMPARE(savedEntry(*v), entry);
     v->LoadDefault();
     auto buf = stream(entry);
     v->LoadFromBuffer(*buf);
@@ -396,8 +343,8 @@ void TestText::senhaBytes()
     auto buf = block(6);
     v->SaveToBuffer_RAW(*buf);
     QCOMPARE(buf->ToHex(), raw);
-    entry = hexOf(QStringLiteral("pw")) + entry.remove(' ');
-    QCOMPARE(entryHex(*v), entry);
+    entry = entryHex(QStringLiteral("pw"), entry);
+    QCOMPARE(savedEntry(*v), entry);
 
     // Both loads start from the default.
     v->SetValueAsString(QStringLiteral("7"));

@@ -1,6 +1,5 @@
 #include "TestMain.h"
-#include "common/UserError.h"
-#include "model/VxBuffer.h"
+#include "VarFixture.h"
 
 #include <QObject>
 #include <functional>
@@ -10,26 +9,10 @@ using BufferRead = std::function<double(VxBuffer &)>;
 Q_DECLARE_METATYPE(BufferOp)
 Q_DECLARE_METATYPE(BufferRead)
 
+using namespace VarFixture;
+
 namespace
 {
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const UserError &e) {
-        return e.message();
-    }
-    return {};
-}
-
-// A buffer holding the bytes of a hex text, read position at 0, write position at the end.
-std::unique_ptr<VxBuffer> bufferOf(const QString &hex)
-{
-    auto buf = std::make_unique<VxBuffer>();
-    buf->FromHex(hex);
-    return buf;
-}
-
 // The stream of the entry tests: a (2 bytes), b (1 byte), end marker.
 void addSampleStream(VxBuffer &buf)
 {
