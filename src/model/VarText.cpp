@@ -110,6 +110,13 @@ void VarString::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarString::SaveToBuffer(VxBuffer &buf) const
 {
+    // An entry's length holds 16 bits: a longer one would corrupt every entry after it.
+    constexpr qsizetype maxLength = 0xFFFF - 1;
+    if (value.size() > maxLength)
+        throw UserError(QStringLiteral("Texto de '%1' longo demais para ser salvo: %2 caracteres (máximo %3)")
+                            .arg(descricao)
+                            .arg(value.size())
+                            .arg(maxLength));
     buf.AddString(tag);
     buf.AddLength(static_cast<uint32_t>(value.size()) + 1);
     // AddString appends the characters and the zero byte.

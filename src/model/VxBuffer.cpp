@@ -44,7 +44,14 @@ float bitsFloat(uint32_t bits)
 
 VxBuffer::VxBuffer(uint8_t *bytes, uint32_t n) : size(n), capacity(n), data(bytes) {}
 
-VxBuffer::VxBuffer(uint32_t n) : size(n), capacity(n), data(n ? new uint8_t[n]() : nullptr) {}
+VxBuffer::VxBuffer(uint32_t n)
+{
+    if (n == 0) return;
+    // Memory that cannot be had is the buffer's own error, not an uncaught bad_alloc.
+    data = new (std::nothrow) uint8_t[n]();
+    if (!data) throw UserError(QStringLiteral("Grow: alloc mem error"));
+    size = capacity = n;
+}
 
 VxBuffer::~VxBuffer()
 {

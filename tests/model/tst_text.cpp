@@ -34,6 +34,7 @@ private Q_SLOTS:
     void stringRawLoad();
     void stringEntry_data();
     void stringEntry();
+    void stringEntryTooLong();
     void stringEntryLoad_data();
     void stringEntryLoad();
     void stringText_data();
@@ -206,6 +207,18 @@ void TestText::stringEntry()
     auto buf = stream(entry);
     v->LoadFromBuffer(*buf);
     QCOMPARE(v->GetValueAsString(), text);
+}
+
+void TestText::stringEntryTooLong()
+{
+    const auto v = build(stringAttrs + "max_size='70000' fixed='0'");
+    v->SetValueAsString(QString(65534, QLatin1Char('a')));
+    QCOMPARE(savedEntry(*v).size(), (3 + 3 + 65535) * 2); // "nm", FF FF FF, the text and its zero
+    v->SetValueAsString(QString(65535, QLatin1Char('a')));
+    VxBuffer buf;
+    QCOMPARE(errorOf([&] { v->SaveToBuffer(buf); }),
+             QStringLiteral("Texto de 'Nome' longo demais para ser salvo: 65535 caracteres (máximo 65534)"));
+    QCOMPARE(buf.GetSize(), 0u);
 }
 
 void TestText::stringEntryLoad_data()
