@@ -91,7 +91,8 @@ Layout layoutOf(const Var::Variavel &v)
         // The last period's padding is never written in a raw block.
         return {n ? (n - 1) * p->ph_periodo_size + 5 : 0, n * p->ph_periodo_size, true};
     }
-    if (const auto *s = dynamic_cast<const VarStruct *>(&v)) return {0, s->size, true};
+    // A record nested in another occupies its size at its offset in the outer record.
+    if (const auto *s = dynamic_cast<const VarStruct *>(&v)) return {s->size, s->size, true};
     return {0, 0, true};
 }
 

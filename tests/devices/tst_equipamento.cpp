@@ -281,6 +281,10 @@ private Q_SLOTS:
         QTest::newRow("memberBeyondRecord") << vx("<s tipo='struct' tag='s' descricao='S' size='2'><m " + u +
                                                   "descricao='M' offset='2'/></s>")
                                             << "variável 'M' ocupa os bytes 2 a 2, além do registro";
+        QTest::newRow("innerRecordBeyondOuter")
+            << vx("<s tipo='struct' tag='s' descricao='S' size='4'><i tipo='struct' descricao='I' offset='2' "
+                  "size='4'/></s>")
+            << "variável 'I' ocupa os bytes 2 a 5, além do registro";
     }
     void refusals()
     {
