@@ -31,7 +31,8 @@ bool CommHandle::connect()
 
 void CommHandle::disconnect()
 {
-    m_object->ops->Disconnect(m_object);
+    m_object->ops->Disconnect(m_object); // stops a search too
+    m_search->end();
 }
 
 QString CommHandle::errorText() const
@@ -89,6 +90,8 @@ bool CommHandle::startSearch(QObject *receiver, SearchHandOver::Handler handler)
 void CommHandle::stopSearch()
 {
     m_object->ops->StopSearch(m_object);
+    // As with a plug-in calling on the main thread: nothing reaches the receiver after the stop.
+    m_search->end();
 }
 
 QString CommHandle::fieldText(const char *field, size_t capacity)

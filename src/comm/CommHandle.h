@@ -44,6 +44,7 @@ public:
     // Starts a search whose reports reach `handler` on the main thread, in order, while
     // `receiver` exists; -1 comes after every address. [main]
     bool startSearch(QObject *receiver, SearchHandOver::Handler handler);
+    // Stops the search; reports still queued are dropped, so none follows the stop. [main]
     void stopSearch();
 
     // A fixed-size UTF-8 field of EQUIPINFO as text, stopping at its NUL or its end.

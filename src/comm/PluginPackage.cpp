@@ -64,12 +64,27 @@ std::shared_ptr<PluginPackage> PluginPackage::load(const QString &absolutePath, 
     return package;
 }
 
+namespace
+{
+bool isComplete(const CommInterfaceOps &o)
+{
+    return o.Destroy && o.SetConfigs && o.Connect && o.Disconnect && o.GetEquipInfo && o.ReadBlock &&
+           o.WriteBlock && o.ResetEquip && o.GetDateTime && o.SetDateTime && o.IsConnected && o.StartSearch &&
+           o.StopSearch && o.GetMaxBlockSize;
+}
+} // namespace
+
 std::unique_ptr<CommHandle> PluginPackage::createInterface()
 {
     CommInterface *object = m_createInterface();
     if (!object) return nullptr;
     if (!object->ops) // nothing can be called on it, not even Destroy
         return nullptr;
+    // A missing operation would be a call through NULL later, in the middle of a run.
+    if (!isComplete(*object->ops)) {
+        if (object->ops->Destroy) object->ops->Destroy(object);
+        return nullptr;
+    }
     return std::make_unique<CommHandle>(shared_from_this(), object);
 }
 

@@ -18,6 +18,13 @@ void SearchHandOver::begin(QObject *receiver, Handler handler)
     m_handler = std::move(handler);
 }
 
+void SearchHandOver::end()
+{
+    m_generation.fetch_add(1);
+    m_receiver = nullptr;
+    m_handler = nullptr;
+}
+
 void SearchHandOver::callback(void *context, int32_t address)
 {
     auto *self = static_cast<SearchHandOver *>(context);

@@ -21,6 +21,8 @@ public:
     // Starts a new search: later reports reach `handler` on the main thread while `receiver`
     // exists. Reports still queued from an earlier search are dropped. [main]
     void begin(QObject *receiver, Handler handler);
+    // Ends the search for the receiver: reports still queued are dropped. [main]
+    void end();
 
     // The SearchCallback handed to StartSearch, with `context` = the SearchHandOver. Only queues.
     static void callback(void *context, int32_t address);

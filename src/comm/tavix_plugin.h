@@ -147,7 +147,8 @@ typedef struct CommInterfaceOps {
 /*
  * An interface object. The plug-in allocates it (usually as the first member of
  * its own structure) and frees it in Destroy.
- *  - ops: the plug-in's operation table; it must stay valid while the object lives.
+ *  - ops: the plug-in's operation table; it must stay valid while the object lives, and
+ *    every entry must be set (the host destroys and refuses an object with a NULL entry).
  *  - reservado: never read by the host.
  *  - errorText: UTF-8, NUL-terminated within the array; the reason of the last
  *    failed Connect (or StartSearch). Written on the main thread only.

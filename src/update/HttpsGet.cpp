@@ -191,9 +191,10 @@ FetchResult httpsGet(QNetworkAccessManager &manager, const QUrl &url, const Fetc
     QByteArray body;
     bool tooLarge = false, stalled = false, expired = false, cancelled = false, connected = false;
 
+    // Until the connection is up it measures the connect phase, then the silence between data.
     QTimer inactivity;
     inactivity.setSingleShot(true);
-    inactivity.setInterval(settings.inactivityTimeout);
+    inactivity.setInterval(settings.connectTimeout);
     QTimer checks;
     checks.setInterval(CheckIntervalMs);
     QElapsedTimer elapsed;
@@ -207,13 +208,13 @@ FetchResult httpsGet(QNetworkAccessManager &manager, const QUrl &url, const Fetc
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop,
                      [&](const QList<QSslError> &errors) { sslErrors += errors; }); // reported, never ignored
-    QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, [&] {
+    const auto markConnected = [&] {
         connected = true;
-        inactivity.start();
-    });
+        inactivity.start(settings.inactivityTimeout);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::encrypted, &loop, markConnected);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        connected = true;
-        inactivity.start();
+        markConnected();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > settings.maxBytes) abortWith(tooLarge);
     });

@@ -16,7 +16,8 @@ namespace TemplatesUpdate
 // Limits and trust of one transfer.
 struct FetchSettings {
     qint64 maxBytes = 0;
-    std::chrono::milliseconds inactivityTimeout{30000};
+    std::chrono::milliseconds connectTimeout{30000};    // until the secure connection is up
+    std::chrono::milliseconds inactivityTimeout{30000}; // without data once connected
     std::chrono::milliseconds totalTimeout{300000};
     QList<QSslCertificate> extraCaCertificates; // trusted besides the system's
     std::function<bool()> cancelled;            // polled while the transfer runs

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -146,9 +147,10 @@ void TemplatesThread::work()
         log(QStringLiteral("...ok"));
 
         QDomDocument index;
-        if (const auto reason = TemplatesUpdate::parseXml(indexBytes, IndexMaxSize, index)) {
+        if (const auto reason =
+                TemplatesUpdate::parseXml(indexBytes, IndexMaxSize, QStringLiteral("templates.xml"), index)) {
             // An unusable index ends the update for this run.
-            log(QStringLiteral("Erro: templates.xml inválido: ") + *reason);
+            log(QStringLiteral("Erro: ") + *reason);
             return;
         }
         post([](TemplatesUpdateView &v) { v.ShowPanelTemplates(true); });
@@ -208,6 +210,7 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
 
     TemplatesUpdate::FetchSettings settings;
     settings.maxBytes = kind == Kind::Index ? IndexMaxSize : TemplateMaxSize;
+    settings.connectTimeout = m_options.connectTimeout;
     settings.inactivityTimeout = m_options.inactivityTimeout;
     settings.totalTimeout = m_options.transferLimit;
     settings.extraCaCertificates = m_options.extraCaCertificates;
@@ -230,7 +233,7 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
     }
 
     // A file host may answer 200 with a page of its own: keep the old template then.
-    if (kind == Kind::Template && !TemplatesUpdate::isTemplate(result.body, TemplateMaxSize)) {
+    if (kind == Kind::Template && !TemplatesUpdate::isTemplate(result.body, QFileInfo(path).fileName())) {
         log(QStringLiteral("Erro: arquivo recebido inválido"));
         return false;
     }

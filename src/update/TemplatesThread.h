@@ -1,4 +1,5 @@
 #pragma once
+#include "common/XmlPrescan.h"
 #include "update/TemplatesUpdateView.h"
 
 #include <QList>
@@ -17,7 +18,9 @@ class TFileLog;
 struct TemplatesThreadOptions {
     // Wait after a failed index download; a termination request cuts it short.
     std::chrono::milliseconds retryDelay = std::chrono::seconds(300);
-    // A transfer that receives nothing for this long is abandoned.
+    // A server that has not completed the secure connection by then counts as unreachable.
+    std::chrono::milliseconds connectTimeout = std::chrono::seconds(30);
+    // A connected transfer that receives nothing for this long is abandoned.
     std::chrono::milliseconds inactivityTimeout = std::chrono::seconds(30);
     // No transfer lasts longer than this.
     std::chrono::milliseconds transferLimit = std::chrono::minutes(5);
@@ -34,8 +37,8 @@ class TemplatesThread final : public QThread
     Q_OBJECT
 
 public:
-    static constexpr qint64 IndexMaxSize = 1024 * 1024;
-    static constexpr qint64 TemplateMaxSize = 8 * 1024 * 1024;
+    static constexpr qint64 IndexMaxSize = XmlPrescan::IndexMaxBytes;
+    static constexpr qint64 TemplateMaxSize = XmlPrescan::TemplateMaxBytes;
 
     // view receives the updater's requests on the thread that constructs this object, for as
     // long as receiver (usually the main window implementing view) exists; both may be null.

@@ -122,16 +122,21 @@ static void opStopSearch(CommInterface *o)
     note("StopSearch");
 }
 
+#ifdef INCOMPLETE_OPS
+/* A table with a hole: the host must refuse the object rather than call through NULL. */
+#define MAX_BLOCK_OP NULL
+#else
 static uint32_t opGetMaxBlockSize(CommInterface *o)
 {
     (void)o;
     return 0;
 }
+#define MAX_BLOCK_OP opGetMaxBlockSize
+#endif
 
-const CommInterfaceOps tst_ops = {opDestroy,      opSetConfigs,     opConnect,     opDisconnect,
-                                  opGetEquipInfo, opReadBlock,      opWriteBlock,  opResetEquip,
-                                  opGetDateTime,  opSetDateTime,    opIsConnected, opStartSearch,
-                                  opStopSearch,   opGetMaxBlockSize};
+const CommInterfaceOps tst_ops = {opDestroy,     opSetConfigs,  opConnect,    opDisconnect,  opGetEquipInfo,
+                                  opReadBlock,   opWriteBlock,  opResetEquip, opGetDateTime, opSetDateTime,
+                                  opIsConnected, opStartSearch, opStopSearch, MAX_BLOCK_OP};
 
 #ifndef NO_CREATE
 CommInterface *_CreateInterface(void)

@@ -208,6 +208,17 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"StopSearch", "Destroy"}));
     }
 
+    // An object whose operation table has a hole is destroyed at once, never handed out.
+    void incompleteOperations()
+    {
+        install(TSTPLUG_INCOMPLETE_PATH, QStringLiteral("furado.so"));
+        PluginRegistry registry;
+        registry.LoadPlugins();
+        hookLog(interfacesDir() + QStringLiteral("/furado.so"));
+        QVERIFY(!registry.CreateInterfaceFor(QStringLiteral("furado.so")));
+        QCOMPARE(events, QStringList({"Destroy"}));
+    }
+
     void defaultConfigs()
     {
         install(TSTPLUG_OK_PATH, QStringLiteral("teste.so"));

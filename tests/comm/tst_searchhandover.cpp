@@ -73,21 +73,29 @@ private Q_SLOTS:
         std::thread([&] { SearchHandOver::callback(&handOver, 3); }).join();
         delete receiver; // the dialog closes while the report is queued
         std::thread([&] { SearchHandOver::callback(&handOver, -1); }).join();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&handOver, QEvent::MetaCall); // every queued report
         QCOMPARE(seen, QList<int32_t>({1, 2}));
     }
 
-    void newSearchDropsOldReports()
+    // Reports queued before a stop or a new search never reach the receiver.
+    void stoppedSearchDropsQueuedReports()
     {
         SearchHandOver handOver;
         Receiver receiver;
         QList<int32_t> old;
         handOver.begin(&receiver, [&old](int32_t a) { old.append(a); });
+        SearchHandOver::callback(&handOver, 4);
+        handOver.end();
+        SearchHandOver::callback(&handOver, 5); // a late report after the stop
+        QCoreApplication::sendPostedEvents(&handOver, QEvent::MetaCall);
+        QVERIFY(old.isEmpty());
+
+        handOver.begin(&receiver, [&old](int32_t a) { old.append(a); });
         SearchHandOver::callback(&handOver, 5);
         handOver.begin(&receiver, receiver.handler());
         SearchHandOver::callback(&handOver, 6);
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.addresses, QList<int32_t>({6}), 20000);
+        QCoreApplication::sendPostedEvents(&handOver, QEvent::MetaCall);
+        QCOMPARE(receiver.addresses, QList<int32_t>({6}));
         QVERIFY(old.isEmpty());
     }
 
@@ -119,6 +127,16 @@ private Q_SLOTS:
         comm->stopSearch();
         QCOMPARE(receiver.addresses, QList<int32_t>({3, 2, 3, -1}));
         QVERIFY(receiver.onMainThread);
+
+        // Stopping mid-search: nothing reaches the receiver afterwards, not even what was queued.
+        Receiver stopped;
+        QVERIFY(comm->startSearch(&stopped, stopped.handler()));
+        QTRY_VERIFY_WITH_TIMEOUT(!stopped.addresses.isEmpty(), 20000);
+        QThread::msleep(60); // the plug-in queues more meanwhile
+        const QList<int32_t> atStop = stopped.addresses;
+        comm->stopSearch();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(stopped.addresses, atStop);
 
         // Closing the receiver mid-search: nothing reaches it, and destroying the interface joins.
         auto *closing = new Receiver;

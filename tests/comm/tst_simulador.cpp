@@ -428,14 +428,17 @@ private Q_SLOTS:
 
     void stopSearchMidway()
     {
-        Interface object = connected(copyFixture(), 256, 200);
+        // Long intervals: the search (six reports) is far from its end when the first arrives,
+        // however slowly this thread gets back to stopping it.
+        constexpr int interval = 500;
+        Interface object = connected(copyFixture(), 256, interval);
         SearchLog log;
         QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
         QVERIFY(log.waitFor(1));
         object->ops->StopSearch(object.get());
         const QList<int32_t> atStop = log.snapshot();
         QVERIFY(!atStop.contains(-1));
-        QThread::msleep(450); // two more intervals: nothing may follow the stop
+        QThread::msleep(2 * interval + 100); // two more intervals: nothing may follow the stop
         QCOMPARE(log.snapshot(), atStop);
 
         // A new search after a stop starts from the beginning; Disconnect stops it too.
@@ -445,7 +448,7 @@ private Q_SLOTS:
         object->ops->Disconnect(object.get());
         const QList<int32_t> atDisconnect = second.snapshot();
         QCOMPARE(atDisconnect.first(), 10);
-        QThread::msleep(450);
+        QThread::msleep(2 * interval + 100);
         QCOMPARE(second.snapshot(), atDisconnect);
     }
 

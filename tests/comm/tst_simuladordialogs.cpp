@@ -25,6 +25,8 @@ void whenShown(const QString &name, std::function<void(QDialog *)> answer)
         timer->stop();
         timer->deleteLater();
         answer(dialog);
+        // A check that failed inside `answer` left it open: close it so the test reports, not hangs.
+        if (dialog->isVisible()) dialog->reject();
     });
     timer->start();
 }

@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 
 // HTTPS server on 127.0.0.1 that answers GET /uc?export=download&id=<id> from canned
 // responses, with the fixture CA and server certificate.
@@ -49,4 +50,16 @@ private:
     QHash<QString, QList<Response>> m_responses;
     QStringList m_requestedIds;
     QList<QByteArray> m_targets;
+};
+
+// A port of 127.0.0.1 that refuses connections while this object lives: bound but never
+// listening, so no other process (a test running beside this one) can take it meanwhile.
+class RefusingPort
+{
+public:
+    RefusingPort() { m_socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
+    quint16 port() const { return m_socket.localPort(); }
+
+private:
+    QTcpSocket m_socket;
 };

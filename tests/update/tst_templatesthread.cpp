@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -29,6 +28,8 @@ const QString Socket = QStringLiteral("Erro de Socket: Não foi possível se con
 const QString Started = QStringLiteral("[ LOG STARTED! ]");
 const QString Stopped = QStringLiteral("[ LOG STOPPED! ]");
 const QString Hyphens = QString(80, QLatin1Char('-'));
+// Hang guard only: on a loaded machine under sanitizers a pass can take many seconds.
+constexpr int HangGuardMs = 60000;
 
 QByteArray templateBody(const QByteArray &name)
 {
@@ -114,30 +115,23 @@ class TestTemplatesThread : public QObject
     {
         RecordingView view;
         TemplatesThread thread(&view, &view, o);
-        if (!QTest::qWaitFor([&] { return thread.isFinished(); }, 20000))
+        if (!QTest::qWaitFor([&] { return thread.isFinished(); }, HangGuardMs))
             return {QStringLiteral("did not end")};
         QCoreApplication::sendPostedEvents();
         return view.events;
     }
 
     // Starts an updater whose index download fails, waits for its first retry wait and ends it.
-    QStringList runUntilRetry()
+    QStringList runUntilRetry(const TemplatesThreadOptions &o = options())
     {
         RecordingView view;
-        TemplatesThread thread(&view, &view, options());
-        if (!QTest::qWaitFor([&] { return logLines().contains(QStringLiteral("...erro!")); }, 20000))
+        TemplatesThread thread(&view, &view, o);
+        if (!QTest::qWaitFor([&] { return logLines().contains(QStringLiteral("...erro!")); }, HangGuardMs))
             return {QStringLiteral("no retry")};
         thread.requestInterruption();
-        if (!thread.wait(10000)) return {QStringLiteral("did not stop")};
+        if (!thread.wait(HangGuardMs)) return {QStringLiteral("did not stop")};
         QCoreApplication::sendPostedEvents();
         return view.events;
-    }
-
-    static quint16 closedPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
     }
 
 private Q_SLOTS:
@@ -333,6 +327,7 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         QFETCH(bool, passRecorded);
 
+        const RefusingPort refusing;
         writeIni(m_server->baseUrl());
         QFile old(equipFile("keep.eqp"));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -355,7 +350,7 @@ private Q_SLOTS:
                 QStringLiteral("http://127.0.0.1:%1/uc?export=download&id=G").arg(m_server->port()));
         } else if (response == "to-closed") {
             r = HttpsTestServer::redirect(
-                QStringLiteral("https://127.0.0.1:%1/uc?export=download&id=G").arg(closedPort()));
+                QStringLiteral("https://127.0.0.1:%1/uc?export=download&id=G").arg(refusing.port()));
         } else if (response == "html") {
             r.body = "<!DOCTYPE html><html><body>Cota excedida</body></html>";
         } else if (response == "no-firmware") {
@@ -415,8 +410,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, server);
         QFETCH(QString, logged);
+        const RefusingPort refusing;
         QString base = m_server->baseUrl();
-        if (server == "refused") base = QStringLiteral("https://127.0.0.1:%1").arg(closedPort());
+        if (server == "refused") base = QStringLiteral("https://127.0.0.1:%1").arg(refusing.port());
         if (server == "http") base = QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
         if (server.isEmpty()) base.clear();
         if (server == "large")
@@ -424,20 +420,9 @@ private Q_SLOTS:
                                   HttpsTestServer::ok(QByteArray(TemplatesThread::IndexMaxSize + 1, ' ')));
         writeIni(base);
 
-        QStringList events;
-        if (server == "untrusted") {
-            // Without the test CA the server's certificate is not trusted.
-            RecordingView view;
-            TemplatesThreadOptions o = options();
-            o.extraCaCertificates.clear();
-            TemplatesThread thread(&view, &view, o);
-            QVERIFY(QTest::qWaitFor([&] { return logLines().contains("...erro!"); }, 20000));
-            thread.requestInterruption();
-            QVERIFY(thread.wait(10000));
-        } else {
-            events = runUntilRetry();
-        }
-        QCOMPARE(events, QStringList());
+        TemplatesThreadOptions o = options();
+        if (server == "untrusted") o.extraCaCertificates.clear(); // the server's certificate is not trusted
+        QCOMPARE(runUntilRetry(o), QStringList());
         QCOMPARE(logLines(),
                  QStringList({Started, "Baixando templates.xml...", logged, "...erro!", Stopped, Hyphens}));
         QVERIFY(atualizou().isEmpty());
@@ -445,7 +430,7 @@ private Q_SLOTS:
     }
 
     // A server that never answers: the transfer ends at the termination request, or when
-    // nothing arrives for the inactivity timeout.
+    // nothing arrives for the inactivity timeout once connected (connecting has its own).
     void stalledServer_data()
     {
         QTest::addColumn<bool>("withTimeout");
@@ -467,11 +452,11 @@ private Q_SLOTS:
         RecordingView view;
         TemplatesThread thread(&view, &view, o);
         if (withTimeout)
-            QVERIFY(QTest::qWaitFor([&] { return logLines().contains("...erro!"); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return logLines().contains("...erro!"); }, HangGuardMs));
         else
-            QVERIFY(QTest::qWaitFor([&] { return !m_server->requestedIds().isEmpty(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !m_server->requestedIds().isEmpty(); }, HangGuardMs));
         thread.requestInterruption();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(HangGuardMs));
         QCOMPARE(logLines(),
                  QStringList({Started, "Baixando templates.xml...", logged, "...erro!", Stopped, Hyphens}));
     }
@@ -496,9 +481,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("index");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("notXml") << QByteArray("<html><body>Cota excedida") << "XML mal formado";
+        QTest::newRow("notXml") << QByteArray("<html><body>Cota excedida")
+                                << "o documento XML termina antes do fim";
         QTest::newRow("dtd") << QByteArray("<!DOCTYPE t><t><e Nome=\"a.eqp\" Data=\"1\" IDGD=\"A\"/></t>")
-                             << "declaração DTD não permitida";
+                             << "declaração DTD não é permitida";
         QTest::newRow("tooDeep") << QByteArray("<t>").repeated(65) + QByteArray("</t>").repeated(65)
                                  << "elementos aninhados em mais de 64 níveis";
     }
@@ -515,7 +501,10 @@ private Q_SLOTS:
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.mid(0, 3), QStringList({Started, "Baixando templates.xml...", "...ok"}));
-        QVERIFY2(lines.at(3).startsWith("Erro: templates.xml inválido: " + reason), qPrintable(lines.at(3)));
+        static const QRegularExpression where(
+            QStringLiteral("^Erro: Arquivo 'templates.xml' \\(linha \\d+, coluna \\d+\\): "));
+        QVERIFY2(where.match(lines.at(3)).hasMatch() && lines.at(3).endsWith(reason),
+                 qPrintable(lines.at(3)));
         QCOMPARE(lines.mid(4), QStringList({Stopped, Hyphens}));
         QCOMPARE(m_server->requestedIds(), QStringList({"idx 1"}));
         QVERIFY(atualizou().isEmpty());
@@ -553,7 +542,7 @@ private Q_SLOTS:
         auto view = std::make_unique<RecordingView>();
         TemplatesThread thread(view.get(), view.get(), options());
         view.reset();
-        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return thread.isFinished(); }, HangGuardMs));
         QCoreApplication::sendPostedEvents();
         QCOMPARE(readAll(equipFile("a.eqp")), templateBody("A"));
     }
