@@ -98,7 +98,8 @@ void TMainForm::encerrar()
     m_encerrando = true;
     // Stop first, join last: a download in progress ends at its next check meanwhile.
     if (m_updater) m_updater->requestInterruption();
-    descartarPaginas();
+    // The pages go without committing: no question or message while the window goes down.
+    m_paginas.reset();
     // The tree lets go of the project before the networks and devices are freed.
     m_modelo->setProjeto(nullptr);
     m_projeto.reset();
@@ -222,15 +223,37 @@ void TMainForm::avisarIgnorados()
 
 void TMainForm::commitFocused()
 {
-    m_paginas->CommitFocused();
+    if (m_paginas) m_paginas->CommitFocused();
 }
 
 void TMainForm::descartarPaginas()
 {
-    m_paginas->Descartar();
+    if (m_paginas) m_paginas->Descartar();
 }
 
 void TMainForm::montarPaginas(Equipamento &equip)
 {
-    m_paginas->MontarPaginas(equip);
+    if (m_paginas) m_paginas->MontarPaginas(equip);
+}
+
+void TMainForm::reconstruirPaginas()
+{
+    if (!m_paginas || m_encerrando) return;
+    const Equipamento *antes = m_paginas->equipamento();
+    const int aba = m_tbEquip->currentIndex();
+    vtRedesFocusChanged(focado());
+    if (antes && m_paginas->equipamento() == antes && aba > 0 && aba < m_tbEquip->count())
+        m_tbEquip->setCurrentIndex(aba);
+}
+
+std::function<void()> TMainForm::comando(void (TMainForm::*handler)(), bool reconstruir)
+{
+    return [this, handler, reconstruir] {
+        Guard::run([&] {
+            commitFocused();
+            (this->*handler)();
+        });
+        // Also after a failure: the command may have got halfway.
+        if (reconstruir) Guard::run([this] { reconstruirPaginas(); });
+    };
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class EditorPaginas;
@@ -58,6 +59,8 @@ public:
     // Project state.
     Projeto &projeto() const { return *m_projeto; }
     RedesModel *modelo() const { return m_modelo; }
+    // The focused device's pages; null once the window is shutting down.
+    EditorPaginas *paginas() const { return m_paginas.get(); }
     PluginRegistry &registry() const { return *m_registry; }
     const QString &arquivoProjeto() const { return m_arquivoProjeto; }
     bool projetoModificado() const { return m_projetoModificado; }
@@ -165,6 +168,11 @@ private:
     void montarPaginas(Equipamento &equip);
     // Commits the editor that has the focus, so its typed value is not lost.
     void commitFocused();
+    // Builds the focused node's pages again (after a command that may have changed or replaced
+    // devices), on the same tab when the device is the same.
+    void reconstruirPaginas();
+    // A menu command's slot: the typed value committed first, the pages rebuilt afterwards.
+    std::function<void()> comando(void (TMainForm::*handler)(), bool reconstruir);
     void trocarProjeto(std::unique_ptr<Projeto> novo);
     void avisarIgnorados();
     void restaurar();

@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <utility>
 
 namespace
 {
@@ -58,19 +59,23 @@ void TMainForm::montarMenus()
     e.miRelogioEquip = item(e.pmEquip, "miRelogioEquip", QStringLiteral("Ajustar relógio"), Icones::Relogio);
     e.miReplicarEquip = item(e.pmEquip, "miReplicarEquip", QStringLiteral("Replicar..."), Icones::Replicar);
 
-    connect(r.miConectar, &QAction::triggered, this, guardado([this] { miConectarClick(); }));
-    connect(r.miConfigRede, &QAction::triggered, this, guardado([this] { miConfigRedeClick(); }));
-    connect(r.miProcurar, &QAction::triggered, this, guardado([this] { miProcurarClick(); }));
-    connect(r.miLerRede, &QAction::triggered, this, guardado([this] { miLerRedeClick(); }));
-    connect(r.miEscreverRede, &QAction::triggered, this, guardado([this] { miEscreverRedeClick(); }));
-    connect(r.miEscreverModificadosRede, &QAction::triggered, this,
-            guardado([this] { miEscreverModificadosRedeClick(); }));
-    connect(r.miRelogioRede, &QAction::triggered, this, guardado([this] { miRelogioRedeClick(); }));
-    connect(e.miEndEquip, &QAction::triggered, this, guardado([this] { miEndEquipClick(); }));
-    connect(e.miLerEquip, &QAction::triggered, this, guardado([this] { miLerEquipClick(); }));
-    connect(e.miEscreverEquip, &QAction::triggered, this, guardado([this] { miEscreverEquipClick(); }));
-    connect(e.miRelogioEquip, &QAction::triggered, this, guardado([this] { miRelogioEquipClick(); }));
-    connect(e.miReplicarEquip, &QAction::triggered, this, guardado([this] { miReplicarEquipClick(); }));
+    // Every command may change or replace devices (a plug-in dialog, a read, a new address).
+    const std::pair<QAction *, void (TMainForm::*)()> comandos[] = {
+        {r.miConectar, &TMainForm::miConectarClick},
+        {r.miConfigRede, &TMainForm::miConfigRedeClick},
+        {r.miProcurar, &TMainForm::miProcurarClick},
+        {r.miLerRede, &TMainForm::miLerRedeClick},
+        {r.miEscreverRede, &TMainForm::miEscreverRedeClick},
+        {r.miEscreverModificadosRede, &TMainForm::miEscreverModificadosRedeClick},
+        {r.miRelogioRede, &TMainForm::miRelogioRedeClick},
+        {e.miEndEquip, &TMainForm::miEndEquipClick},
+        {e.miLerEquip, &TMainForm::miLerEquipClick},
+        {e.miEscreverEquip, &TMainForm::miEscreverEquipClick},
+        {e.miRelogioEquip, &TMainForm::miRelogioEquipClick},
+        {e.miReplicarEquip, &TMainForm::miReplicarEquipClick},
+    };
+    for (const auto &[acao, handler] : comandos)
+        connect(acao, &QAction::triggered, this, comando(handler, handler != &TMainForm::miConectarClick));
 }
 
 void TMainForm::ligarArvore()
@@ -201,6 +206,7 @@ void TMainForm::equipModificado(Equipamento *equip)
 
 void TMainForm::btAddRedeClick()
 {
+    commitFocused();
     QList<TJanelaAddEditRede::Interface> interfaces;
     for (const QString &nome : m_registry->names()) {
         const auto pacote = m_registry->package(nome);
@@ -228,6 +234,8 @@ void TMainForm::btAddRedeClick()
 
 void TMainForm::btAddEquipClick()
 {
+    // The chooser and the plug-in's address dialog take the focus.
+    commitFocused();
     const QModelIndex node = focado();
     Rede *rede = m_modelo->redeDe(node);
     if (!rede) return;
@@ -269,6 +277,8 @@ void TMainForm::btAddEquipClick()
 
 void TMainForm::btDelRedeEquipClick()
 {
+    // A typed value goes in (or is refused) before the question.
+    commitFocused();
     const QModelIndex node = focado();
     QString pergunta;
     if (Rede *rede = m_modelo->GetRede(node))

@@ -8,7 +8,9 @@
 #include "dialogs/Mensagens.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
@@ -54,11 +56,14 @@ struct Caixas {
     }
 };
 
-// Steps applied, one each, to the modal dialogs as they open.
+// Steps applied, one each, to the modal dialogs as they open. A dialog still open long after
+// it appeared (a step that failed, or a dialog nobody expected) fails the test and is closed,
+// so the test ends instead of hanging until CTest's timeout.
 class Roteiro : public QObject
 {
 public:
     using Passo = std::function<void(QWidget *)>;
+    static constexpr int LimiteMs = 30000;
 
     Roteiro()
     {
@@ -76,15 +81,29 @@ public:
 private:
     void tick()
     {
-        if (m_passos.isEmpty()) return;
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || w->property("tavixTratado").toBool()) return;
+        if (w != m_aberto) {
+            m_aberto = w;
+            m_desde.start();
+        } else if (w && m_desde.elapsed() > LimiteMs) {
+            const QByteArray mensagem = QByteArray("dialog left open: ") + w->metaObject()->className();
+            m_aberto = nullptr;
+            if (auto *dialogo = qobject_cast<QDialog *>(w))
+                dialogo->done(QDialog::Rejected);
+            else
+                w->close();
+            QTest::qFail(mensagem.constData(), __FILE__, __LINE__);
+            return;
+        }
+        if (m_passos.isEmpty() || !w || w->property("tavixTratado").toBool()) return;
         w->setProperty("tavixTratado", true);
         Passo passo = m_passos.takeFirst();
         passo(w);
     }
     QTimer m_timer;
     QList<Passo> m_passos;
+    QPointer<QWidget> m_aberto;
+    QElapsedTimer m_desde;
 };
 
 // The program folder: Interfaces/libsimulador.so and its demonstration network,

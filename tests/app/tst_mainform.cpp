@@ -2,12 +2,15 @@
 // drop, closing and shutdown, with the simulator plug-in in a temporary program folder.
 #include "AppFixture.h"
 #include "TestMain.h"
+#include "app/EditorPaginas.h"
 #include "app/PainelCabecalho.h"
 #include "app/RedesView.h"
 #include "app/SingleInstance.h"
 #include "app/TavixApplication.h"
 #include "comm/CommHandle.h"
 #include "comm/InterfaceConfigs.h"
+#include "common/Guard.h"
+#include "common/Notifier.h"
 #include "common/UserError.h"
 #include "devices/Equipamento.h"
 #include "dialogs/TJanelaAddEditRede.h"
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QTreeWidget>
 
 using namespace AppFixture;
@@ -125,7 +129,7 @@ private Q_SLOTS:
         TavixApplication::instalarRelatores();
         // The first window scans the catalogue and names the unreadable template once.
         auto j = janela();
-        QTRY_COMPARE(caixas.textos(Mensagens::Tipo::Aviso).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(caixas.textos(Mensagens::Tipo::Aviso).size(), 1, 30000);
         avisoInicial = caixas.textos(Mensagens::Tipo::Aviso).constFirst();
     }
     void init() { caixas.limpar(); }
@@ -367,6 +371,118 @@ private Q_SLOTS:
         QCOMPARE(j->pfNomeEquip()->texto(), QStringLiteral("Equipamento"));
     }
 
+    // A value typed without leaving its field goes into the device before anything that may
+    // change or replace devices, and the pages afterwards show the focused device, never a stale one.
+    void typedValueNeverLost()
+    {
+        auto j = janela();
+        const QModelIndex rede = adicionarRede(*j, QStringLiteral("R"));
+        Equipamento *a = j->modelo()->equipDe(adicionarEquip(*j, FC10, 1));
+        Equipamento *b = j->modelo()->equipDe(adicionarEquip(*j, FC10, 2));
+        QVERIFY(a && b);
+        Var::Variavel *nomeB = variavel(b, 0, 0);
+        QCOMPARE(nomeB->GetDescricao(), QStringLiteral("Nome do equipamento"));
+        // Types into the focused device's first field and stays there.
+        auto digitar = [&](Var::Variavel *var, const QString &texto) -> QPointer<QLineEdit> {
+            auto *edit = qobject_cast<QLineEdit *>(j->paginas()->editorDe(var));
+            if (!edit) return nullptr;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, texto);
+            return edit;
+        };
+        auto mostra = [&](Equipamento *e) {
+            return j->paginas()->equipamento() == e && j->tbEquip()->count() == int(e->GetGroupCount()) &&
+                   j->pfNomeEquip()->texto() == e->nome_equip;
+        };
+        QVERIFY(mostra(b));
+
+        // The template chooser (then the address dialog) of "Adicionar equipamento", refused.
+        QVERIFY(digitar(nomeB, QStringLiteral("Chooser")));
+        {
+            Roteiro r;
+            r << cancelar();
+            j->btAddEquip()->click();
+            QVERIFY(r.terminou());
+        }
+        QCOMPARE(nomeB->GetValueAsString().trimmed(), QStringLiteral("Chooser"));
+        QVERIFY(b->modified);
+
+        // A menu command: committed first, then the pages are built again on the same tab.
+        j->tbEquip()->setCurrentIndex(0);
+        QPointer<QLineEdit> antigo = digitar(nomeB, QStringLiteral("Comando"));
+        QVERIFY(antigo);
+        j->menuEquip().miLerEquip->trigger();
+        QCOMPARE(nomeB->GetValueAsString().trimmed(), QStringLiteral("Comando"));
+        QVERIFY(!antigo);
+        QVERIFY(mostra(b));
+        QCOMPARE(qobject_cast<QLineEdit *>(j->paginas()->editorDe(nomeB))->text(), QStringLiteral("Comando"));
+
+        // Opening another project: the edit counts as unwritten data before the first question.
+        b->modified = false;
+        j->SetProjetoModificado(false);
+        digitar(nomeB, QStringLiteral("Abrir"));
+        caixas.limpar();
+        caixas.nao();
+        j->btAbrir()->click();
+        QCOMPARE(caixas.pedidos.size(), 1);
+        QVERIFY(caixas.pedidos[0].texto.startsWith(QStringLiteral("Há um ou mais equipamentos")));
+        QCOMPARE(nomeB->GetValueAsString().trimmed(), QStringLiteral("Abrir"));
+        QVERIFY(j->projetoModificado());
+
+        // Closing: the same, and No keeps the window.
+        b->modified = false;
+        j->SetProjetoModificado(false);
+        digitar(nomeB, QStringLiteral("Fechar"));
+        caixas.limpar();
+        QVERIFY(!j->close());
+        QCOMPARE(caixas.pedidos.size(), 2);
+        QCOMPARE(nomeB->GetValueAsString().trimmed(), QStringLiteral("Fechar"));
+
+        // Removing the device being edited: no crash, and the pages show the next focused node.
+        digitar(nomeB, QStringLiteral("Removido"));
+        caixas.limpar();
+        caixas.sim();
+        j->btDelRedeEquip()->click();
+        QCOMPARE(j->modelo()->rowCount(rede), 1);
+        QCOMPARE(j->GetRede(rede)->equips.At(0), a);
+        QCOMPARE(j->focado(), j->modelo()->index(0, 0, rede));
+        QVERIFY(mostra(a));
+
+        // Removing the network under the pages empties the pane.
+        Var::Variavel *nomeA = variavel(a, 0, 0);
+        digitar(nomeA, QStringLiteral("Rede removida"));
+        j->vtRedes()->setCurrentIndex(rede);
+        QCOMPARE(nomeA->GetValueAsString().trimmed(), QStringLiteral("Rede removida"));
+        caixas.sim();
+        j->btDelRedeEquip()->click();
+        QCOMPARE(j->modelo()->rowCount(), 0);
+        QVERIFY(!j->paginas()->equipamento());
+        QCOMPARE(j->tbEquip()->count(), 0);
+        QCOMPARE(j->pcEquip()->count(), 0);
+    }
+
+    // Notices of the model and errors caught off the main thread reach the user on the main thread.
+    void reportsOnMainThread()
+    {
+        QList<QPair<Mensagens::Tipo, bool>> vistos;
+        Mensagens::setTestResponder([&](const Mensagens::Pedido &p) {
+            vistos.append({p.tipo, QThread::currentThread() == qApp->thread()});
+            return Mensagens::Resposta{};
+        });
+        std::unique_ptr<QThread> trabalho(QThread::create([] {
+            Notifier::notify(QStringLiteral("Aviso da estrutura"));
+            Guard::run([] { throw UserError(QStringLiteral("Falha no trabalho")); });
+        }));
+        trabalho->start();
+        QVERIFY(trabalho->wait(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(vistos.size(), 2, 30000);
+        caixas.instalar();
+        QCOMPARE(vistos[0].first, Mensagens::Tipo::Aviso);
+        QCOMPARE(vistos[1].first, Mensagens::Tipo::Erro);
+        QVERIFY(vistos[0].second && vistos[1].second);
+    }
+
     void modifiedCaption()
     {
         auto j = janela();
@@ -527,7 +643,7 @@ private Q_SLOTS:
         QSignalSpy restaurar(&primeira, &SingleInstance::restaurar);
         SingleInstance segunda;
         QVERIFY(!segunda.iniciar(pasta.dir.path()));
-        QTRY_COMPARE(restaurar.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(restaurar.size(), 1, 30000);
         QVERIFY(SingleInstance::nomeServidor(pasta.dir.path()).startsWith(QStringLiteral("tavix-")));
         QVERIFY(SingleInstance::nomeServidor(pasta.dir.path()) !=
                 SingleInstance::nomeServidor(QDir::tempPath()));

@@ -46,7 +46,7 @@ public:
 bool mostra(QDialog &dlg)
 {
     dlg.show();
-    return QTest::qWaitForWindowExposed(&dlg);
+    return QTest::qWaitForWindowExposed(&dlg, 30000);
 }
 } // namespace
 
@@ -123,10 +123,10 @@ private Q_SLOTS:
         const QPoint inicio = dlg.pos();
         QTest::mousePress(faixa, Qt::LeftButton, {}, QPoint(20, 10));
         QTest::mouseMove(faixa, QPoint(70, 40));
-        QTRY_COMPARE(dlg.pos(), inicio + QPoint(50, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.pos(), inicio + QPoint(50, 30), 30000);
         // Local (70, 40) now lies 50, 30 further on the screen.
         QTest::mouseMove(faixa, QPoint(60, 45));
-        QTRY_COMPARE(dlg.pos(), inicio + QPoint(90, 65));
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.pos(), inicio + QPoint(90, 65), 30000);
         QTest::mouseRelease(faixa, Qt::LeftButton, {}, QPoint(60, 45));
         const QPoint solto = dlg.pos();
         QTest::mouseMove(faixa, QPoint(5, 5));

@@ -23,7 +23,7 @@ namespace
 bool mostra(QDialog &dlg)
 {
     dlg.show();
-    return QTest::qWaitForWindowExposed(&dlg);
+    return QTest::qWaitForWindowExposed(&dlg, 30000);
 }
 
 QList<TJanelaEscolhaEquips::Entrada> catalogo()
@@ -149,7 +149,7 @@ private Q_SLOTS:
         se->setFocus();
         // Entry selects the number, so typing replaces it.
         auto *edit = se->findChild<QLineEdit *>();
-        QTRY_COMPARE(edit->selectedText(), QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(edit->selectedText(), QStringLiteral("1"), 30000);
         QTest::keyClicks(se, digitado);
         QTest::keyClick(se, Qt::Key_Return);
         QVERIFY(!dlg.isVisible());
