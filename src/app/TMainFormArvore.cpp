@@ -176,11 +176,12 @@ void TMainForm::vtRedesDragDrop(const QMimeData *mime, const QModelIndex &alvo)
         return;
     }
     commitFocused();
+    // The copy replaces every value of the target: No is the default.
     if (!Mensagens::confirma(QStringLiteral("Deseja copiar os dados de ") + fonte->nome_equip +
                                  QStringLiteral(" (end: ") + fonte->end_string + QStringLiteral(") para ") +
                                  destino->nome_equip + QStringLiteral(" (end: ") + destino->end_string +
                                  QStringLiteral(")?"),
-                             false, this))
+                             true, this))
         return;
     if (!Equipamento::CopyData(*fonte, *destino)) return;
     // The target's whole configuration changed: it must be written and the project saved.

@@ -157,6 +157,10 @@ private Q_SLOTS:
         QVERIFY(j->PanelTemplates()->isVisible());
         QCOMPARE(j->ProgressBarTemplates()->value(), 40);
         QCOMPARE(j->LabelTemplates()->text(), QStringLiteral("Atualizando Templates"));
+
+        // After the updater's rescan the skipped templates are named again, in one warning.
+        j->ReloadTemplates();
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Aviso), QStringList{avisoInicial});
     }
 
     void startupFailure_data()
@@ -721,6 +725,7 @@ private Q_SLOTS:
         QCOMPARE(
             caixas.textos(Mensagens::Tipo::Confirmacao),
             QStringList{QStringLiteral("Deseja copiar os dados de %1 (end: 1) para %1 (end: 2)?").arg(FC10)});
+        QVERIFY(caixas.pedidos.constLast().padraoNao);
         QCOMPARE(eb->GetDataText(), antes);
         QVERIFY(!eb->modified);
 

@@ -230,6 +230,25 @@ private Q_SLOTS:
                                    << false << int(ProjectLoadError::Failed)
                                    << falha + "Equipamento 'FC', endereço: nenhum: o atributo 'end' não é um "
                                               "número válido: 'cinco'";
+        QTest::newRow("emptyFile") << QByteArray() << false << int(ProjectLoadError::InvalidFile)
+                                   << "Arquivo inválido de projeto!";
+        QTest::newRow("deepNesting") << "<projeto>" + QByteArray(100, 'x').replace("x", "<a>") + "</projeto>"
+                                     << false << int(ProjectLoadError::InvalidFile)
+                                     << "Arquivo inválido de projeto!";
+        QTest::newRow("addressOverflow")
+            << umEquip(R"(nome="FC" end_string="5" end="4294967296" id="410" v_dados="1")") << false
+            << int(ProjectLoadError::Failed)
+            << falha + "Equipamento 'FC', endereço: nenhum: o atributo 'end' não é um número válido: "
+                       "'4294967296'";
+        QTest::newRow("negativeVersion")
+            << umEquip(R"(nome="FC" end_string="5" end="5" id="410" v_dados="-1")") << false
+            << int(ProjectLoadError::Failed)
+            << falha + "Equipamento 'FC', endereço: 5: o atributo 'v_dados' não é um número válido: '-1'";
+        QTest::newRow("missingConfigs") << umEquip(fc) << false << int(ProjectLoadError::Failed)
+                                        << fcLinha + "o atributo 'configs' não existe";
+        QTest::newRow("missingDll")
+            << QByteArray(R"(<?xml version="1.0"?><projeto><redes><rede nome="Sem"/></redes></projeto>)")
+            << false << int(ProjectLoadError::Failed) << falha + "Rede 'Sem': o atributo 'dll' não existe";
         QTest::newRow("unknownDll") << umEquip(fc + "configs=\"" + hex + "\"", "libnada.so") << true
                                     << int(ProjectLoadError::Failed)
                                     << falha + "Rede 'Rede 1': nenhum plug-in de interface 'libnada.so' está "
