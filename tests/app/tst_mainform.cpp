@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -474,6 +475,7 @@ private Q_SLOTS:
             vistos.append({p.tipo, QThread::currentThread() == qApp->thread()});
             return Mensagens::Resposta{};
         });
+        const auto restaurar = qScopeGuard([this] { caixas.instalar(); });
         std::unique_ptr<QThread> trabalho(QThread::create([] {
             Notifier::notify(QStringLiteral("Aviso da estrutura"));
             Guard::run([] { throw UserError(QStringLiteral("Falha no trabalho")); });
@@ -481,7 +483,6 @@ private Q_SLOTS:
         trabalho->start();
         QVERIFY(trabalho->wait(60000));
         QTRY_COMPARE_WITH_TIMEOUT(vistos.size(), 2, 30000);
-        caixas.instalar();
         QCOMPARE(vistos[0].first, Mensagens::Tipo::Aviso);
         QCOMPARE(vistos[1].first, Mensagens::Tipo::Erro);
         QVERIFY(vistos[0].second && vistos[1].second);
