@@ -806,7 +806,16 @@ private Q_SLOTS:
             QVERIFY(r->comm->isConnected());
             const uint8_t bytes[4] = {0xDE, 0xAD, 0xBE, 0xEF};
             QVERIFY(r->comm->writeBlock(1, 0, bytes, 4));
+            // Pages shown with a value being typed: they go first, without a commit or a message.
+            const QModelIndex equip = adicionarEquip(*j, FC10, 1);
+            Var::Variavel *nome = variavel(j->modelo()->equipDe(equip), 0, 0);
+            auto *edit = qobject_cast<QLineEdit *>(j->paginas()->editorDe(nome));
+            QVERIFY(edit);
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("x"));
+            caixas.limpar();
         }
+        QVERIFY(caixas.pedidos.isEmpty());
         QFile depois(simulacao);
         QVERIFY(depois.open(QIODevice::ReadOnly));
         const QByteArray escrito = depois.readAll();
