@@ -632,9 +632,12 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
         if (!w) break;
         QScrollArea *alvo = nullptr;
         if (QWidget *editor = editorContendo(w)) {
-            // An editor turns the wheel only while it has the focus; otherwise the page scrolls.
+            // An editor turns the wheel only while the part under the mouse has the focus (the
+            // BACnet frame's list must not turn while its instance box has it); otherwise the
+            // page scrolls.
             QWidget *foco = QApplication::focusWidget();
-            if (foco && (foco == editor || editor->isAncestorOf(foco))) break;
+            const bool noEditor = foco && (foco == editor || editor->isAncestorOf(foco));
+            if (noEditor && (foco == w || w->isAncestorOf(foco) || foco->isAncestorOf(w))) break;
             alvo = dadosEditor(editor)->pagina;
         } else {
             for (const QPointer<QScrollArea> &p : m_paginas)

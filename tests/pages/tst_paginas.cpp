@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,14 +87,26 @@ QWheelEvent roda(QWidget *w, int delta)
                        Qt::NoScrollPhase, false);
 }
 
-// Answers the next modal dialog of type D with `acao` once it is shown.
+// Answers the next modal dialog of type D with `acao` once its event loop runs; a dialog that
+// `acao` left open (a failed check inside it) is cancelled, so the test fails instead of hanging.
 template <class D> void responderDialogo(std::function<void(D &)> acao)
 {
     QTimer::singleShot(0, [acao] {
-        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        acao(*dlg);
+        QPointer<QDialog> aberto = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        [&] {
+            auto *dlg = qobject_cast<D *>(aberto.data());
+            QVERIFY2(dlg, "the expected dialog is not open");
+            acao(*dlg);
+        }();
+        if (aberto && aberto->isVisible()) aberto->reject();
     });
+}
+
+// Activation can lag under a loaded machine; the bound only limits a hang.
+bool ativa(QWidget &janela)
+{
+    janela.activateWindow();
+    return QTest::qWaitForWindowActive(&janela, 60000);
 }
 } // namespace
 
@@ -115,7 +128,7 @@ class TestPaginas : public QObject
             return false;
         }
         jan = std::make_unique<Janela>(altura);
-        if (!QTest::qWaitForWindowActive(&jan->janela)) return false;
+        if (!ativa(jan->janela)) return false;
         jan->ed->MontarPaginas(*equip);
         return true;
     }
@@ -551,15 +564,13 @@ private Q_SLOTS:
         QWidget outra;
         outra.resize(100, 100);
         outra.show();
-        outra.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&outra));
+        QVERIFY(ativa(outra));
         QCOMPARE(var->GetValueAsString(), QStringLiteral("10"));
         // A command of the window may still commit it explicitly.
         QVERIFY(jan->ed->CommitFocused());
         QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
         digita(edit, QStringLiteral("57"));
-        jan->janela.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&jan->janela));
+        QVERIFY(ativa(jan->janela));
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
         jan->outro->setFocus();
@@ -673,6 +684,17 @@ private Q_SLOTS:
         QCOMPARE(modificado.count(), 1);
         QVERIFY(equip->modified);
         QCOMPARE(v2->GetValueAsString(), QString::number((30u << 22) | 7u));
+
+        // The wheel turns only the part that has the focus: not the list beside a focused
+        // instance box.
+        f1->editInstance()->setFocus();
+        QWheelEvent sobreLista = roda(f1->comboObject(), -120);
+        QApplication::sendEvent(f1->comboObject(), &sobreLista);
+        QCOMPARE(f1->comboObject()->currentIndex(), 2);
+        QCOMPARE(v1->GetValueAsString(), QString::number((2u << 22) | 10u));
+        QWheelEvent sobreInstancia = roda(f1->editInstance(), 120);
+        QApplication::sendEvent(f1->editInstance(), &sobreInstancia);
+        QCOMPARE(v1->GetValueAsString(), QString::number((2u << 22) | 11u));
     }
 
     void edicoesSobrevivemAoBloco()
