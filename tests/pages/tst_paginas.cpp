@@ -438,6 +438,28 @@ private Q_SLOTS:
         jan->outro->setFocus();
         QVERIFY(var->IsDefault()); // no date again
         QCOMPARE(var->GetValueAsString(), QStringLiteral("30/12/1899"));
+
+        // Out of the empty state by typing, and by stepping (from today, not from 1752).
+        data->setFocus();
+        QTest::keyClicks(data, QStringLiteral("31121999"));
+        jan->outro->setFocus();
+        QCOMPARE(var->GetValueAsString(), QStringLiteral("31/12/1999"));
+        auto *diaMes =
+            qobject_cast<QDateEdit *>(jan->ed->editorDe(variavel(*equip, QStringLiteral("Dia e mês"))));
+        diaMes->setFocus();
+        QTest::keyClicks(diaMes, QStringLiteral("1503"));
+        jan->outro->setFocus();
+        QCOMPARE(variavel(*equip, QStringLiteral("Dia e mês"))->GetValueAsString(), QStringLiteral("15/03"));
+        const QDate hoje = QDate::currentDate(); // a run across midnight sees the next day
+        auto deHoje = [&] { return data->date() >= hoje && data->date() <= QDate::currentDate(); };
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_Delete);
+        QTest::keyClick(data, Qt::Key_Up);
+        QVERIFY(deHoje());
+        QTest::keyClick(data, Qt::Key_Delete);
+        QWheelEvent passo = roda(data, 120);
+        QApplication::sendEvent(data, &passo);
+        QVERIFY(deHoje());
         QVERIFY(erros.isEmpty());
 
         // A date that must be set has no empty state.
