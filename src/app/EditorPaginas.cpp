@@ -632,9 +632,20 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
         if (!w) break;
         QScrollArea *alvo = nullptr;
         if (QWidget *editor = editorContendo(w)) {
-            // An editor turns the wheel only while it has the focus; otherwise the page scrolls.
+            // An editor turns the wheel only while the part under the mouse has the focus (the
+            // BACnet frame's list must not turn while its instance box has it); otherwise the
+            // page scrolls.
             QWidget *foco = QApplication::focusWidget();
-            if (foco && (foco == editor || editor->isAncestorOf(foco))) break;
+            const bool noEditor = foco && (foco == editor || editor->isAncestorOf(foco));
+            if (noEditor && (foco == w || w->isAncestorOf(foco) || foco->isAncestorOf(w))) {
+                // Stepping out of the empty date starts from today, as with the arrow keys.
+                auto *data = qobject_cast<QDateEdit *>(editor);
+                if (!data || data->date() != DataVazia ||
+                    !static_cast<Var::VarDate *>(dadosEditor(editor)->var)->zero)
+                    break;
+                data->setDate(QDate::currentDate());
+                return true;
+            }
             alvo = dadosEditor(editor)->pagina;
         } else {
             for (const QPointer<QScrollArea> &p : m_paginas)
@@ -651,11 +662,27 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *editor = qobject_cast<QDateEdit *>(watched);
-        if (!editor || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete) break;
-        Editor *dados = dadosEditor(editor);
+        Editor *dados = editor ? dadosEditor(editor) : nullptr;
         if (!dados || !static_cast<Var::VarDate *>(dados->var)->zero) break;
-        editor->setDate(DataVazia);
-        return true;
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Delete) {
+            editor->setDate(DataVazia);
+            return true;
+        }
+        if (editor->date() != DataVazia) break;
+        // "00/00" takes no typing and would step from 1752: a digit starts a date on 01/01 of
+        // this year (every day fits January), a step starts from today.
+        if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) {
+            editor->setDate(QDate(QDate::currentDate().year(), 1, 1));
+            editor->setSelectedSection(QDateTimeEdit::DaySection);
+            break;
+        }
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_PageUp ||
+            tecla == Qt::Key_PageDown) {
+            editor->setDate(QDate::currentDate());
+            return true;
+        }
+        break;
     }
     default:
         break;

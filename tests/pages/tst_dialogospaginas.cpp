@@ -145,7 +145,7 @@ private Q_SLOTS:
         dlg.linhas()[0].dias[7]->setChecked(true);
         dlg.linhas()[0].inicio->setTime(QTime(1, 2));
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, 60000));
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         const auto &p = var->GetPeriodo(0);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         auto var = programacao(20);
         TJanelaProgHoraria dlg(nullptr, *var);
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, 60000));
         QCOMPARE(dlg.linhas().size(), size_t(20));
         QScrollBar *barra = dlg.sboxProg()->verticalScrollBar();
         QVERIFY(barra->maximum() > 0);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         auto *outro = new QLineEdit(&janela);
         outro->move(0, 40);
         janela.show();
-        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QVERIFY(QTest::qWaitForWindowActive(&janela, 60000));
         frame->editInstance()->setFocus();
         frame->editInstance()->selectAll();
         QTest::keyClicks(frame->editInstance(), QStringLiteral("5000000"));

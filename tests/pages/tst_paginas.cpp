@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,14 +87,26 @@ QWheelEvent roda(QWidget *w, int delta)
                        Qt::NoScrollPhase, false);
 }
 
-// Answers the next modal dialog of type D with `acao` once it is shown.
+// Answers the next modal dialog of type D with `acao` once its event loop runs; a dialog that
+// `acao` left open (a failed check inside it) is cancelled, so the test fails instead of hanging.
 template <class D> void responderDialogo(std::function<void(D &)> acao)
 {
     QTimer::singleShot(0, [acao] {
-        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        acao(*dlg);
+        QPointer<QDialog> aberto = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        [&] {
+            auto *dlg = qobject_cast<D *>(aberto.data());
+            QVERIFY2(dlg, "the expected dialog is not open");
+            acao(*dlg);
+        }();
+        if (aberto && aberto->isVisible()) aberto->reject();
     });
+}
+
+// Activation can lag under a loaded machine; the bound only limits a hang.
+bool ativa(QWidget &janela)
+{
+    janela.activateWindow();
+    return QTest::qWaitForWindowActive(&janela, 60000);
 }
 } // namespace
 
@@ -115,7 +128,7 @@ class TestPaginas : public QObject
             return false;
         }
         jan = std::make_unique<Janela>(altura);
-        if (!QTest::qWaitForWindowActive(&jan->janela)) return false;
+        if (!ativa(jan->janela)) return false;
         jan->ed->MontarPaginas(*equip);
         return true;
     }
@@ -425,6 +438,28 @@ private Q_SLOTS:
         jan->outro->setFocus();
         QVERIFY(var->IsDefault()); // no date again
         QCOMPARE(var->GetValueAsString(), QStringLiteral("30/12/1899"));
+
+        // Out of the empty state by typing, and by stepping (from today, not from 1752).
+        data->setFocus();
+        QTest::keyClicks(data, QStringLiteral("31121999"));
+        jan->outro->setFocus();
+        QCOMPARE(var->GetValueAsString(), QStringLiteral("31/12/1999"));
+        auto *diaMes =
+            qobject_cast<QDateEdit *>(jan->ed->editorDe(variavel(*equip, QStringLiteral("Dia e mês"))));
+        diaMes->setFocus();
+        QTest::keyClicks(diaMes, QStringLiteral("1503"));
+        jan->outro->setFocus();
+        QCOMPARE(variavel(*equip, QStringLiteral("Dia e mês"))->GetValueAsString(), QStringLiteral("15/03"));
+        const QDate hoje = QDate::currentDate(); // a run across midnight sees the next day
+        auto deHoje = [&] { return data->date() >= hoje && data->date() <= QDate::currentDate(); };
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_Delete);
+        QTest::keyClick(data, Qt::Key_Up);
+        QVERIFY(deHoje());
+        QTest::keyClick(data, Qt::Key_Delete);
+        QWheelEvent passo = roda(data, 120);
+        QApplication::sendEvent(data, &passo);
+        QVERIFY(deHoje());
         QVERIFY(erros.isEmpty());
 
         // A date that must be set has no empty state.
@@ -551,15 +586,13 @@ private Q_SLOTS:
         QWidget outra;
         outra.resize(100, 100);
         outra.show();
-        outra.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&outra));
+        QVERIFY(ativa(outra));
         QCOMPARE(var->GetValueAsString(), QStringLiteral("10"));
         // A command of the window may still commit it explicitly.
         QVERIFY(jan->ed->CommitFocused());
         QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
         digita(edit, QStringLiteral("57"));
-        jan->janela.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&jan->janela));
+        QVERIFY(ativa(jan->janela));
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(var->GetValueAsString(), QStringLiteral("56"));
         jan->outro->setFocus();
@@ -673,6 +706,17 @@ private Q_SLOTS:
         QCOMPARE(modificado.count(), 1);
         QVERIFY(equip->modified);
         QCOMPARE(v2->GetValueAsString(), QString::number((30u << 22) | 7u));
+
+        // The wheel turns only the part that has the focus: not the list beside a focused
+        // instance box.
+        f1->editInstance()->setFocus();
+        QWheelEvent sobreLista = roda(f1->comboObject(), -120);
+        QApplication::sendEvent(f1->comboObject(), &sobreLista);
+        QCOMPARE(f1->comboObject()->currentIndex(), 2);
+        QCOMPARE(v1->GetValueAsString(), QString::number((2u << 22) | 10u));
+        QWheelEvent sobreInstancia = roda(f1->editInstance(), 120);
+        QApplication::sendEvent(f1->editInstance(), &sobreInstancia);
+        QCOMPARE(v1->GetValueAsString(), QString::number((2u << 22) | 11u));
     }
 
     void edicoesSobrevivemAoBloco()
