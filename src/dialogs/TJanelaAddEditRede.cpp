@@ -6,24 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace
-{
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *label = new QLabel(texto, pai);
-    QFont fonte(QStringLiteral("Calibri"));
-    fonte.setPixelSize(15);
-    label->setFont(fonte);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
-    return label;
-}
-} // namespace
-
 TJanelaAddEditRede::TJanelaAddEditRede(QWidget *owner, const QList<Interface> &interfaces)
-    : TJanelaPadrao(owner), m_lbInterface(rotulo(QStringLiteral("Protocolo / Interface:"), this)),
-      m_cbInterface(new QComboBox(this)), m_lbDesc(rotulo(QStringLiteral("Descrição:"), this)),
+    : TJanelaPadrao(owner), m_lbInterface(rotulo(QStringLiteral("Protocolo / Interface:"))),
+      m_cbInterface(new QComboBox(this)), m_lbDesc(rotulo(QStringLiteral("Descrição:"))),
       m_edDesc(new QLineEdit(this)), m_btCancelar(new QPushButton(QStringLiteral("Cancelar"), this)),
       m_btOk(new QPushButton(QStringLiteral("OK"), this))
 {

@@ -1,5 +1,7 @@
 #include "TJanelaPadrao.h"
+
 #include "PainelTitulo.h"
+#include <QLabel>
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -108,4 +110,16 @@ void TJanelaPadrao::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     m_pfTitulo->setGeometry(0, 0, width(), PainelTitulo::Altura);
+}
+
+QLabel *TJanelaPadrao::rotulo(const QString &texto)
+{
+    auto *label = new QLabel(texto, this);
+    QFont fonte(QStringLiteral("Calibri"));
+    fonte.setPixelSize(15);
+    label->setFont(fonte);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    return label;
 }

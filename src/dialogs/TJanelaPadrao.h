@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class PainelTitulo;
+class QLabel;
 
 // Common frame of the program's dialogs: borderless, dark, with the orange title strip that
 // drags it; Esc and Enter click the buttons the dialog designates.
@@ -34,6 +35,9 @@ protected:
 
     // Places a control as designed, never smaller than its text needs.
     static void coloca(QWidget *controle, int x, int y, int largura, int altura);
+
+    // A caption on the dark background: white Calibri 15 px.
+    QLabel *rotulo(const QString &texto);
 
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

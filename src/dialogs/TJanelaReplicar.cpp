@@ -9,24 +9,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace
-{
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *label = new QLabel(texto, pai);
-    QFont fonte(QStringLiteral("Calibri"));
-    fonte.setPixelSize(15);
-    label->setFont(fonte);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
-    return label;
-}
-} // namespace
-
 TJanelaReplicar::TJanelaReplicar(QWidget *owner)
-    : TJanelaPadrao(owner), m_label1(rotulo(QStringLiteral("Quantidade:"), this)),
-      m_label2(rotulo(QStringLiteral("Configurar endereços?"), this)), m_seQuantidade(new QSpinBox(this)),
+    : TJanelaPadrao(owner), m_label1(rotulo(QStringLiteral("Quantidade:"))),
+      m_label2(rotulo(QStringLiteral("Configurar endereços?"))), m_seQuantidade(new QSpinBox(this)),
       m_cbEnd(new QCheckBox(this)), m_btOk(new QPushButton(QStringLiteral("OK"), this)),
       m_btCancelar(new QPushButton(QStringLiteral("Cancelar"), this)), m_bhAviso(new BalaoAviso(this))
 {
