@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,8 @@ struct SimFile {
     };
 
     QList<std::pair<QString, QString>> rootAttributes;
+    QStringList prolog;   // comments before the root element
+    QStringList epilogue; // comments after it
     QList<SimDevice> devices;
     QList<Extra> extras;
 
