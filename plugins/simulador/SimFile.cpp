@@ -1,8 +1,9 @@
 #include "SimFile.h"
 
+#include "common/SafeFile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -330,12 +331,9 @@ bool SimFile::save(const QString &path, QString *error) const
 {
     const QByteArray bytes = serialize();
     SimFile check;
-    QSaveFile file(path);
-    bool ok = check.parse(bytes, nullptr) && check.devices.size() == devices.size() &&
-              file.open(QIODevice::WriteOnly);
-    if (ok) ok = file.write(bytes) == bytes.size() && file.commit();
+    const bool ok =
+        check.parse(bytes, nullptr) && check.devices.size() == devices.size() && SafeFile::write(path, bytes);
     if (!ok) {
-        file.cancelWriting();
         if (error) *error = QStringLiteral("Erro ao gravar arquivo de simulação '%1'").arg(path);
     }
     return ok;

@@ -55,7 +55,7 @@ struct SimFile {
     bool parse(const QByteArray &bytes, QString *error);
     QByteArray serialize() const;
 
-    // Loads and saves a file; messages name the file. save() goes through QSaveFile and
+    // Loads and saves a file; messages name the file. save() goes through SafeFile and
     // checks that the written bytes read back.
     bool load(const QString &path, QString *error);
     bool save(const QString &path, QString *error) const;

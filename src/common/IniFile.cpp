@@ -1,11 +1,11 @@
 #include "IniFile.h"
+#include "SafeFile.h"
 
 #include "UserError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace
@@ -151,9 +151,7 @@ bool IniFile::save(const QString &path, QString *error) const
 {
     const QByteArray bytes = toBytes();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    file.cancelWriting();
+    if (SafeFile::write(path, bytes)) return true;
     if (error) *error = QStringLiteral("Erro ao gravar arquivo '%1'").arg(path);
     return false;
 }

@@ -16,7 +16,7 @@
 //  - CRLF is kept when the first line ends in CRLF, otherwise LF; new files use LF.
 //  - UTF-8 stays UTF-8 (a BOM is kept); a file that is not valid UTF-8 is read as Latin-1
 //    and stays Latin-1 unless a value needs more.
-//  - save() goes through QSaveFile and checks every write.
+//  - save() goes through SafeFile: a failed write leaves the old file.
 class IniFile
 {
 public:

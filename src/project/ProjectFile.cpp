@@ -3,13 +3,13 @@
 #include "Projeto.h"
 #include "Rede.h"
 #include "common/Guard.h"
+#include "common/SafeFile.h"
 #include "common/XmlPrescan.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <type_traits>
@@ -293,19 +293,8 @@ void Save(const QString &path, const Projeto &projeto)
         throw erro(e.message());
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw erro(QStringLiteral("Não foi possível criar o arquivo '%1'.").arg(shown));
-    // Pieces, each checked: a short write cancels the save instead of committing a cut file.
-    constexpr qsizetype piece = 1024 * 1024;
-    for (qsizetype pos = 0; pos < bytes.size(); pos += piece) {
-        const qsizetype n = std::min(piece, bytes.size() - pos);
-        if (file.write(bytes.constData() + pos, n) != n) {
-            file.cancelWriting();
-            throw erro(QStringLiteral("Erro ao gravar o arquivo '%1'.").arg(shown));
-        }
-    }
-    if (!file.commit()) throw erro(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(shown));
+    if (!SafeFile::write(path, bytes))
+        throw erro(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(shown));
 }
 
 } // namespace ProjectFile

@@ -46,7 +46,7 @@ extern const QString MsgTemplateAusente; // the missing-template text, with %1..
 // and the reason. A null factory gives networks without an interface (tools).
 std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory);
 
-// Writes through QSaveFile, the bytes parsed back before the file is replaced; a failure leaves
+// Writes through SafeFile, the bytes parsed back before the file is replaced; a failure leaves
 // the previous file as it was. Throws UserError (MsgErroSalvar + "\n" + the reason).
 void Save(const QString &path, const Projeto &projeto);
 

@@ -4,6 +4,7 @@
 #include "common/Folders.h"
 #include "common/Guard.h"
 #include "common/IniFile.h"
+#include "common/SafeFile.h"
 #include "update/HttpsGet.h"
 #include "update/UpdateTarget.h"
 #include "update/UpdateXml.h"
@@ -14,7 +15,6 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 #include <algorithm>
@@ -245,10 +245,9 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
 bool TemplatesThread::writeFile(const QString &path, const QByteArray &bytes)
 {
     // A temporary file beside the target replaces it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        log(QStringLiteral("Erro: não foi possível gravar '%1': %2").arg(path, file.errorString()));
-        file.cancelWriting();
+    QString reason;
+    if (!SafeFile::write(path, bytes, &reason)) {
+        log(QStringLiteral("Erro: não foi possível gravar '%1': %2").arg(path, reason));
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "TestMain.h"
 #include "common/IniFile.h"
 #include "common/UserError.h"
@@ -220,6 +221,30 @@ private Q_SLOTS:
         QVERIFY(ini.save(path, &error));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("; Configura\xe7\xe3o\r\n[Se\xe7\xe3o]\r\nk=2\r\n"));
+    }
+
+    // A full disk: a file that fits the save file's buffer used to be committed cut.
+    void saveOnFullDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        const QByteArray old("[A]\nx=1\n");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        IniFile ini;
+        QString error;
+        QVERIFY(ini.load(path, &error));
+        ini.setValue(QStringLiteral("A"), QStringLiteral("x"), QString(8000, QLatin1Char('v')));
+        const QByteArray got = TavixTest::withFileSizeLimit(4096, [&] {
+            QString e;
+            return ini.save(path, &e) ? QByteArray("saved") : e.toUtf8();
+        });
+        QCOMPARE(QString::fromUtf8(got), QStringLiteral("Erro ao gravar arquivo '%1'").arg(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.ini"});
     }
 
     void fileErrors()

@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "TestMain.h"
 
 #include "comm/PluginRegistry.h"
@@ -323,6 +324,45 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(path).isDir());
         else
             QCOMPARE(readAll(path), QByteArray("antigo"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"projeto.pjc"});
+    }
+
+    // A full disk during the save: whether the bytes fit the save file's buffer or not, the
+    // save fails and the old project stays byte for byte.
+    void saveOnFullDisk_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("underBufferNoRoom") << 6 << 0;
+        QTest::newRow("underBuffer4KiB") << 6 << 4096;
+        QTest::newRow("overBuffer4KiB") << 24 << 4096;
+        QTest::newRow("overBuffer20KiB") << 24 << 20480;
+    }
+    void saveOnFullDisk()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, limit);
+        QTemporaryDir pasta;
+        const QString path = pasta.filePath("projeto.pjc");
+        const QString antigo = write("antigo.pjc", "<projeto antigo/>");
+        QVERIFY(QFile::copy(antigo, path));
+        Projeto p;
+        Rede &r = rede(p, "Rede");
+        for (int i = 0; i < devices; ++i)
+            r.equips.Add(device("CC400_v3.eqp", fixtureHex("cc400_v3.hex"), i + 1, "x"));
+        const qsizetype size = ProjectFile::ToBytes(p).size();
+        QVERIFY2(size > limit && (devices > 6) == (size > 16384), qPrintable(QString::number(size)));
+        const QByteArray got = TavixTest::withFileSizeLimit(rlim_t(limit), [&] {
+            try {
+                ProjectFile::Save(path, p);
+                return QByteArray("saved");
+            } catch (const UserError &e) {
+                return e.message().toUtf8();
+            }
+        });
+        QVERIFY2(got.startsWith("Erro ao salvar projeto!\n"), got.constData());
+        QCOMPARE(readAll(path), QByteArray("<projeto antigo/>"));
         QCOMPARE(QDir(pasta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"projeto.pjc"});
     }
