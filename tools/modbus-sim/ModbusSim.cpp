@@ -1,13 +1,13 @@
 #include "ModbusSim.h"
 
 #include "ModbusProfile.h"
+#include "common/SafeFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -464,14 +464,10 @@ bool ModbusSim::save(QString *error)
     const bool changed = now != m_original;
     if (changed) target = m_path + QStringLiteral(".novo");
     const QByteArray bytes = m_file.serialize();
-    QSaveFile file(target);
-    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-              file.size() == bytes.size();
-    ok = ok && file.commit();
-    if (!ok) {
-        file.cancelWriting();
-        *error = QStringLiteral("Erro ao gravar o arquivo de simulação '%1': as alterações se perderam.")
-                     .arg(target);
+    QString reason;
+    if (!SafeFile::write(target, bytes, &reason)) {
+        *error = QStringLiteral("Erro ao gravar o arquivo de simulação '%1' (%2): as alterações se perderam.")
+                     .arg(target, reason);
         return false;
     }
     if (changed) {
