@@ -40,7 +40,8 @@ const char usage[] =
     "  --mudo N              a unidade N não responde\n"
     "  --excecao N:CÓDIGO    a unidade N responde tudo com a exceção CÓDIGO\n"
     "  --corromper N         a unidade N responde com quadros corrompidos\n"
-    "A primeira linha impressa é a porta TCP em que escuta. As escritas voltam ao arquivo ao sair\n"
+    "A primeira linha impressa é a porta TCP em que escuta (ou a porta serial). As escritas voltam ao "
+    "arquivo ao sair\n"
     "(Ctrl+C ou sinal de término).\n";
 
 int bad(const QString &message)
@@ -148,6 +149,7 @@ int main(int argc, char *argv[])
             print(stderr, error);
             return 1;
         }
+        print(stdout, parts[0]);
     } else {
         const qsizetype colon = tcp.lastIndexOf(QLatin1Char(':'));
         int port = -1;
