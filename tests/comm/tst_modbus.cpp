@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -245,6 +246,78 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
         QCOMPARE(info.id_equip, 410u);
+    }
+
+    // A block larger than the register space above the configured base fails identification.
+    void blockBeyondRegisterSpace()
+    {
+        QByteArray config = tcpConfig(port);
+        config += "base_dados=" + QByteArray::number(0xFFF0) + "\n"; // room for 32 bytes
+        Interface object = makeInterface(abi, config);
+        QVERIFY(object->ops->Connect(object.get()));
+        EQUIPINFO info{};
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            "Modbus: a unidade 1 informa um bloco de 37 bytes, mas só cabem 32 bytes a partir do "
+            "registrador 0xFFF0");
+        QVERIFY(!object->ops->GetEquipInfo(object.get(), 1, &info));
+        QVERIFY(object->ops->GetEquipInfo(object.get(), 4, &info)); // 20 bytes fit
+        QCOMPARE(info.tam_bloco, 20u);
+    }
+
+    void simulatorCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString file = QFINDTESTDATA("data/modbus.xml");
+        QTest::newRow("noFile") << QStringList() << 2 << QStringLiteral("Falta o arquivo de simulação.");
+        QTest::newRow("unknownOption") << QStringList{QStringLiteral("--nada"), file} << 2
+                                       << QStringLiteral("Opção desconhecida: --nada");
+        QTest::newRow("badAddress") << QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1"), file}
+                                    << 2 << QStringLiteral("Use --tcp ENDEREÇO:PORTA, como 127.0.0.1:1502.");
+        QTest::newRow("notAnAddress")
+            << QStringList{QStringLiteral("--tcp"), QStringLiteral("servidor:0"), file} << 1
+            << QStringLiteral("Endereço inválido: 'servidor'");
+        QTest::newRow("badUnit") << QStringList{QStringLiteral("--mudo"), QStringLiteral("248"), file} << 2
+                                 << QStringLiteral("--mudo pede uma unidade de 1 a 247.");
+        QTest::newRow("missingFile") << QStringList{QStringLiteral("/nao/existe.xml")} << 1
+                                     << QStringLiteral("Erro ao ler arquivo de simulação '/nao/existe.xml'");
+        QTest::newRow("noSerial")
+            << QStringList{QStringLiteral("--rtu"), QStringLiteral("/nao/existe/tty"), file} << 1
+            << QStringLiteral("Não foi possível abrir a porta serial '/nao/existe/tty'");
+    }
+    void simulatorCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QProcess process;
+        process.start(QStringLiteral(MODBUS_SIM_PATH), args);
+        QVERIFY(process.waitForFinished(10000));
+        QTEST(process.exitCode(), "status");
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.startsWith(message), qPrintable(err));
+        QVERIFY(process.readAllStandardOutput().isEmpty()); // nothing that looks like a port
+    }
+
+    void simulatorRefusesOversizedBlock()
+    {
+        const QString file = home.filePath(QStringLiteral("grande.xml"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version=\"1.0\"?>\n<simulador>\n<equip end=\"3\" dados=\"");
+        out.write(QByteArray((65536 - 0x1000) * 4 + 2, 'A')); // one byte more than fits above 0x1000
+        out.write("\"/>\n</simulador>\n");
+        out.close();
+        QProcess process;
+        process.start(QStringLiteral(MODBUS_SIM_PATH),
+                      {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), file});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(),
+                 QStringLiteral(
+                     "O equipamento 3 tem um bloco de 122881 bytes, mas a partir do registrador 0x1000 só "
+                     "cabem 122880 bytes."));
     }
 
     void refusedConnection()
