@@ -112,5 +112,19 @@ int main(int argc, char **argv)
         found << QString::number(a);
     std::printf("busca de 247 unidades (20 ms): %lld ms; relatadas: %s\n", searchMs,
                 qPrintable(found.join(u' ')));
+
+    // How long StopSearch takes in the middle of a search (worst of a few).
+    qint64 worstStopUs = 0;
+    for (int i = 0; i < 5; ++i) {
+        SearchLog again;
+        if (!plugin->ops->StartSearch(plugin.get(), &SearchLog::callback, &again) || !again.waitFor(1))
+            return 1;
+        QThread::msleep(30 + 17 * i);
+        QElapsedTimer stop;
+        stop.start();
+        plugin->ops->StopSearch(plugin.get());
+        worstStopUs = std::max(worstStopUs, stop.nsecsElapsed() / 1000);
+    }
+    std::printf("StopSearch no meio da busca: pior de 5 = %.1f ms\n", double(worstStopUs) / 1000);
     return 0;
 }

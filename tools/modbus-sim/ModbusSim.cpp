@@ -14,6 +14,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <functional>
+
 #include <modbus.h>
 
 #include <poll.h>
