@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -184,6 +185,10 @@ private Q_SLOTS:
         pair.start(socat, {QStringLiteral("pty,raw,echo=0,link=%1").arg(a),
                            QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
         QVERIFY(pair.waitForStarted(5000));
+        const auto endPair = qScopeGuard([&pair] {
+            pair.terminate();
+            pair.waitForFinished(5000);
+        });
         QElapsedTimer timer;
         timer.start();
         while (!(QFile::exists(a) && QFile::exists(b)) && timer.elapsed() < 5000)
@@ -195,11 +200,13 @@ private Q_SLOTS:
         const QString first = sim.start(QStringLiteral(MODBUS_SIM_PATH),
                                         {QStringLiteral("--rtu"), a + QStringLiteral(":115200:N:8:1"),
                                          QStringLiteral("--corromper"), QStringLiteral("11"),
-                                         QStringLiteral("--excecao"), QStringLiteral("10:4"), file},
+                                         QStringLiteral("--excecao"), QStringLiteral("10:4"),
+                                         QStringLiteral("--atraso-unidade"), QStringLiteral("4:90"), file},
                                         home.path());
         QCOMPARE(first, a);
 
-        Interface object = makeInterface(abi, rtuConfig(b, 115200, 60, 1));
+        // No retries: every request must get its own answer at the first try.
+        Interface object = makeInterface(abi, rtuConfig(b, 115200, 60, 0));
         QVERIFY2(object->ops->Connect(object.get()), object->errorText);
         EQUIPINFO info{};
         QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
@@ -229,11 +236,17 @@ private Q_SLOTS:
             QVERIFY(object->ops->GetEquipInfo(object.get(), 3, &info));
             QCOMPARE(info.tam_bloco, 1000u);
         }
+        // An answer that comes after the timeout is never taken for the next request's.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!object->ops->GetEquipInfo(object.get(), 4, &info));
+            QVERIFY(object->ops->GetEquipInfo(object.get(), 3, &info));
+            QCOMPARE(info.tam_bloco, 1000u);
+            QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
+            QCOMPARE(info.tam_bloco, 37u);
+        }
         object.reset();
         QCOMPARE(sim.stop(), 0);
         QCOMPARE(fileBlock(file, 2), written);
-        pair.terminate();
-        pair.waitForFinished(5000);
     }
 };
 
