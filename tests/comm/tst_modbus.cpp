@@ -84,7 +84,8 @@ private Q_SLOTS:
         QFile::setPermissions(simFile, QFile::ReadOwner | QFile::WriteOwner);
         port = startSimulator(sim, simFile,
                               {QStringLiteral("--excecao"), QStringLiteral("10:2"),
-                               QStringLiteral("--corromper"), QStringLiteral("11")});
+                               QStringLiteral("--corromper"), QStringLiteral("11"), QStringLiteral("--curto"),
+                               QStringLiteral("12")});
         QVERIFY2(port != 0, "o simulador Modbus não informou a porta");
     }
 
@@ -223,6 +224,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("unit");
         QTest::newRow("exceptionAnswer") << 10;
         QTest::newRow("corruptedFrame") << 11;
+        QTest::newRow("shortFrame") << 12;
         QTest::newRow("silentDevice") << 6;
         QTest::newRow("unknownUnit") << 99;
         QTest::newRow("noIdentification") << 5;

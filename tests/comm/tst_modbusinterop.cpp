@@ -197,12 +197,13 @@ private Q_SLOTS:
 
         ChildProcess sim;
         const QString file = copyFixture(home, QStringLiteral("rtu.xml"));
-        const QString first = sim.start(QStringLiteral(MODBUS_SIM_PATH),
-                                        {QStringLiteral("--rtu"), a + QStringLiteral(":115200:N:8:1"),
-                                         QStringLiteral("--corromper"), QStringLiteral("11"),
-                                         QStringLiteral("--excecao"), QStringLiteral("10:4"),
-                                         QStringLiteral("--atraso-unidade"), QStringLiteral("4:90"), file},
-                                        home.path());
+        const QString first =
+            sim.start(QStringLiteral(MODBUS_SIM_PATH),
+                      {QStringLiteral("--rtu"), a + QStringLiteral(":115200:N:8:1"),
+                       QStringLiteral("--corromper"), QStringLiteral("11"), QStringLiteral("--curto"),
+                       QStringLiteral("12"), QStringLiteral("--excecao"), QStringLiteral("10:4"),
+                       QStringLiteral("--atraso-unidade"), QStringLiteral("4:90"), file},
+                      home.path());
         QCOMPARE(first, a);
 
         // No retries: every request must get its own answer at the first try.
@@ -227,8 +228,9 @@ private Q_SLOTS:
         QVERIFY(object->ops->GetDateTime(object.get(), 1, &read));
         QVERIFY(std::fabs(read - days(when)) * 86400 < 3);
 
-        // Silence, a broken CRC and an exception each fail in bounded time; the line stays usable.
-        for (int unit : {6, 11, 10, 99}) {
+        // Silence, a broken CRC, a frame cut short and an exception each fail in bounded time; the line stays
+        // usable.
+        for (int unit : {6, 11, 12, 10, 99}) {
             timer.restart();
             QVERIFY2(!object->ops->GetEquipInfo(object.get(), unit, &info),
                      qPrintable(QString::number(unit)));

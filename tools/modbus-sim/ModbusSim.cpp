@@ -168,9 +168,9 @@ SimDevice *ModbusSim::device(int unit)
     return nullptr;
 }
 
-QByteArray ModbusSim::handle(uint8_t unit, const QByteArray &pdu, bool *corrupt, int *delayMs)
+QByteArray ModbusSim::handle(uint8_t unit, const QByteArray &pdu, Damage *damage, int *delayMs)
 {
-    *corrupt = false;
+    *damage = Damage::None;
     *delayMs = m_options.atrasoMs;
     if (pdu.isEmpty()) return {};
     const uint8_t function = uint8_t(pdu.at(0));
@@ -192,8 +192,13 @@ QByteArray ModbusSim::handle(uint8_t unit, const QByteArray &pdu, bool *corrupt,
         return exceptionPdu(function, code);
     };
     if (fault.excecao > 0) return fail(uint8_t(fault.excecao));
-    *corrupt = fault.corromper;
-    if (*corrupt) what += QStringLiteral("(quadro corrompido) ");
+    if (fault.corromper) {
+        *damage = Damage::Corrupt;
+        what += QStringLiteral("(quadro corrompido) ");
+    } else if (fault.curto) {
+        *damage = Damage::Cut;
+        what += QStringLiteral("(quadro incompleto) ");
+    }
 
     const uint32_t dataRegs = uint32_t((d->dados.size() + 1) / 2);
     auto clockNow = [&] { return QDateTime::currentDateTime().addSecs(d->relogio); };
@@ -362,16 +367,17 @@ void ModbusSim::tcpReadable(QTcpSocket *socket)
         if (buffer.size() < 6 + length) return;
         const QByteArray frame = buffer.left(6 + length);
         buffer.remove(0, 6 + length);
-        bool corrupt = false;
+        Damage damage = Damage::None;
         int delayMs = 0;
-        const QByteArray pdu = handle(uint8_t(frame.at(6)), frame.mid(7), &corrupt, &delayMs);
+        const QByteArray pdu = handle(uint8_t(frame.at(6)), frame.mid(7), &damage, &delayMs);
         if (pdu.isEmpty()) continue;
         QByteArray reply = frame.left(4);
         put16(reply, uint16_t(pdu.size() + 1));
         reply.append(frame.at(6));
         reply.append(pdu);
         // A broken frame: the function code does not match the request.
-        if (corrupt) reply[7] = char(reply.at(7) ^ 0x40);
+        if (damage == Damage::Corrupt) reply[7] = char(reply.at(7) ^ 0x40);
+        if (damage == Damage::Cut) reply.chop(2);
         QPointer<QTcpSocket> target(socket);
         sendLater(delayMs, [target, reply] {
             if (target) target->write(reply);
@@ -426,9 +432,9 @@ void ModbusSim::rtuReadable()
         }
         const auto unit = uint8_t(frame.at(0));
         if (unit == 0) continue; // broadcasts are not served
-        bool corrupt = false;
+        Damage damage = Damage::None;
         int delayMs = 0;
-        const QByteArray pdu = handle(unit, frame.mid(1, length - 3), &corrupt, &delayMs);
+        const QByteArray pdu = handle(unit, frame.mid(1, length - 3), &damage, &delayMs);
         if (pdu.isEmpty()) continue;
         QByteArray reply;
         reply.append(char(unit));
@@ -436,7 +442,8 @@ void ModbusSim::rtuReadable()
         const uint16_t crc = crc16(reply.constData(), reply.size());
         reply.append(char(crc & 0xFF));
         reply.append(char(crc >> 8));
-        if (corrupt) reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A);
+        if (damage == Damage::Corrupt) reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A);
+        if (damage == Damage::Cut) reply.chop(3);
         const int fd = m_rtuFd;
         sendLater(delayMs, [fd, reply] {
             qsizetype done = 0;

@@ -23,6 +23,7 @@ public:
         bool mudo = false;      // never answers
         int excecao = 0;        // answers every request with this exception code
         bool corromper = false; // answers with a broken frame
+        bool curto = false;     // answers with a frame cut short
         int atrasoMs = -1;      // delay before answering; -1: the global one
     };
     struct Options {
@@ -47,8 +48,10 @@ public:
     // Writes the devices back when something changed, never over a file that changed since it was read.
     bool save(QString *error);
 
-    // One request's answer: the reply PDU (empty: no answer) and whether to break its frame.
-    QByteArray handle(uint8_t unit, const QByteArray &pdu, bool *corrupt, int *delayMs);
+    // What to do to an answer's frame before it goes out.
+    enum class Damage { None, Corrupt, Cut };
+    // One request's answer: the reply PDU (empty: no answer) and what to do to its frame.
+    QByteArray handle(uint8_t unit, const QByteArray &pdu, Damage *damage, int *delayMs);
 
 private:
     void tcpReadable(QTcpSocket *socket);

@@ -30,7 +30,7 @@ void print(FILE *to, const QString &text)
 const char usage[] =
     "Uso: tavix-modbus-sim [-v] [--tcp ENDEREÇO:PORTA | --rtu DISPOSITIVO[:BAUD:PARIDADE:DADOS:PARADA]]\n"
     "                      [--atraso MS] [--atraso-unidade N:MS] [--mudo N] [--excecao N:CÓDIGO]\n"
-    "                      [--corromper N] ARQUIVO.xml\n"
+    "                      [--corromper N] [--curto N] ARQUIVO.xml\n"
     "Serve os equipamentos do arquivo de simulação como unidades Modbus (endereço = unidade).\n"
     "  -v                    uma linha por requisição\n"
     "  --tcp ENDEREÇO:PORTA  Modbus TCP (padrão 127.0.0.1:1502; porta 0 escolhe uma livre)\n"
@@ -40,6 +40,7 @@ const char usage[] =
     "  --mudo N              a unidade N não responde\n"
     "  --excecao N:CÓDIGO    a unidade N responde tudo com a exceção CÓDIGO\n"
     "  --corromper N         a unidade N responde com quadros corrompidos\n"
+    "  --curto N             a unidade N responde com quadros incompletos\n"
     "A primeira linha impressa é a porta TCP em que escuta (ou a porta serial). As escritas voltam ao "
     "arquivo ao sair\n"
     "(Ctrl+C ou sinal de término).\n";
@@ -109,6 +110,10 @@ int main(int argc, char *argv[])
             if (!value(&v) || !parsePair(v, 255, &unit, &number) || number < 1)
                 return bad(QStringLiteral("--excecao pede UNIDADE:CÓDIGO (código de 1 a 255)."));
             options.faults[unit].excecao = number;
+        } else if (a == QLatin1String("--curto")) {
+            if (!value(&v) || !parseInt(v, 1, 247, &unit))
+                return bad(QStringLiteral("--curto pede uma unidade de 1 a 247."));
+            options.faults[unit].curto = true;
         } else if (a == QLatin1String("--corromper")) {
             if (!value(&v) || !parseInt(v, 1, 247, &unit))
                 return bad(QStringLiteral("--corromper pede uma unidade de 1 a 247."));
