@@ -293,13 +293,15 @@ void ModbusInterface::runSearch(SearchCallback callback, void *context)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_ctx) return;
-            // Long enough for the identification's request and answer at the configured baud rate.
-            const uint32_t frame = 8 + 5 + 2 * uint32_t(infoRegisters);
+            // Only the model id is asked: a short answer keeps a slow line quick to search and to stop;
+            // the host asks each unit found for its whole identification afterwards.
+            constexpr int asked = 2;
+            const uint32_t frame = 8 + 5 + 2 * uint32_t(asked);
+            // Long enough for the request and the answer at the configured baud rate.
             applyTimeout(m_config.timeout_busca_ms + m_config.frameMs(frame));
-            uint16_t regs[infoRegisters];
+            uint16_t regs[asked];
             modbus_set_slave(m_ctx, unit);
-            if (modbus_read_input_registers(m_ctx, m_config.base_info, infoRegisters, regs) ==
-                infoRegisters) {
+            if (modbus_read_input_registers(m_ctx, m_config.base_info + regIdEquip, asked, regs) == asked) {
                 answered = true;
             } else {
                 const int err = errno;

@@ -238,6 +238,18 @@ private Q_SLOTS:
             QVERIFY(object->ops->GetEquipInfo(object.get(), 3, &info));
             QCOMPARE(info.tam_bloco, 1000u);
         }
+        // The search on one RTU line asks every unit; stopped after the first two, it reports nothing more.
+        SearchLog log;
+        QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
+        QVERIFY(log.waitFor(2));
+        timer.restart();
+        object->ops->StopSearch(object.get());
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        const QList<int32_t> found = log.snapshot();
+        QCOMPARE(found.mid(0, 2), (QList<int32_t>{1, 2}));
+        QThread::msleep(60);
+        QCOMPARE(log.snapshot(), found);
+
         // An answer that comes after the timeout is never taken for the next request's.
         for (int i = 0; i < 3; ++i) {
             QVERIFY(!object->ops->GetEquipInfo(object.get(), 4, &info));
