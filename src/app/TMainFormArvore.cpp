@@ -260,7 +260,7 @@ void TMainForm::btAddEquipClick()
     }
     for (;;) {
         int32_t endereco = 0;
-        if (!pacote->showAddressDialog(this, &endereco)) return;
+        if (!pacote->showAddressDialog(static_cast<QWidget *>(this), &endereco)) return;
         if (Projeto::EnderecoExiste(*rede, endereco)) {
             Mensagens::erro(QStringLiteral("Este endereço já existe na rede!"), this);
             continue;

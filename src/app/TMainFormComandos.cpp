@@ -46,7 +46,7 @@ void TMainForm::miConfigRedeClick()
     }
     // The plug-in edits a copy: a refused dialog leaves the network's configuration as it was.
     InterfaceConfigs configs = rede->configs;
-    if (!pacote->showConfigDialog(this, configs)) return;
+    if (!pacote->showConfigDialog(static_cast<QWidget *>(this), configs)) return;
     rede->configs = configs;
     if (rede->comm) rede->comm->setConfigs(rede->configs);
     SetProjetoModificado(true);

@@ -141,6 +141,8 @@ private Q_SLOTS:
             << QStringLiteral("Função ShowConfigDialog não encontrada em 'ruim.so'");
         QTest::newRow("abiVersion2") << QByteArray(TSTPLUG_ABI2_PATH)
                                      << QStringLiteral("Versão 2 da interface não suportada em 'ruim.so'");
+        QTest::newRow("unresolvedSymbol")
+            << QByteArray(TSTPLUG_UNRESOLVED_PATH) << QStringLiteral("Erro ao ler arquivo 'ruim.so'");
     }
     void refused()
     {
@@ -205,6 +207,20 @@ private Q_SLOTS:
         registry.LoadPlugins();
         hookLog(interfacesDir() + QStringLiteral("/teste.so"));
         registry.CreateInterfaceFor(QStringLiteral("teste.so")).reset();
+        QCOMPARE(events, QStringList({"StopSearch", "Destroy"}));
+    }
+
+    // A plug-in that throws out of Destroy is logged, never the end of the program.
+    void destroyThrows()
+    {
+        install(TSTPLUG_THROWS_PATH, QStringLiteral("lanca.so"));
+        PluginRegistry registry;
+        registry.LoadPlugins();
+        hookLog(interfacesDir() + QStringLiteral("/lanca.so"));
+        auto comm = registry.CreateInterfaceFor(QStringLiteral("lanca.so"));
+        QVERIFY(comm);
+        QTest::ignoreMessage(QtWarningMsg, "Erro ao liberar a interface.");
+        comm.reset();
         QCOMPARE(events, QStringList({"StopSearch", "Destroy"}));
     }
 
