@@ -247,7 +247,7 @@ bool SimFile::parse(const QByteArray &bytes, QString *error)
     if (message.isEmpty() && xml.hasError()) message = xml.errorString();
     if (message.isEmpty() && !rootSeen) message = QStringLiteral("elemento 'simulador' ausente");
     if (!message.isEmpty()) {
-        if (error) *error = QStringLiteral("%1 (linha %2)").arg(message).arg(xml.lineNumber());
+        if (error) *error = QStringLiteral("%1 (linha %2)").arg(message, QString::number(xml.lineNumber()));
         return false;
     }
     *this = std::move(result);

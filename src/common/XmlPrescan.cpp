@@ -10,7 +10,8 @@ namespace XmlPrescan
 
 static QString where(const QString &fileName, qint64 line, qint64 column)
 {
-    return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): ").arg(fileName).arg(line).arg(column);
+    return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): ")
+        .arg(fileName, QString::number(line), QString::number(column));
 }
 
 static QString streamReason(const QXmlStreamReader &reader)
@@ -85,8 +86,8 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *
     QByteArray data = file.read(maxBytes + 1);
     if (data.size() > maxBytes) {
         if (error)
-            *error =
-                QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)").arg(shown).arg(maxBytes);
+            *error = QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
+                         .arg(shown, QString::number(maxBytes));
         return false;
     }
     if (file.error() != QFileDevice::NoError) {

@@ -58,8 +58,7 @@ QString motivoHex(const QString &text)
         const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (!hex)
             return QStringLiteral("o caractere '%1' na posição %2 de 'configs' não é hexadecimal")
-                .arg(QString(text[i]))
-                .arg(i + 1);
+                .arg(QString(text[i]), QString::number(i + 1));
     }
     if (text.size() % 2 != 0)
         return QStringLiteral("'configs' tem um número ímpar de dígitos hexadecimais (%1)").arg(text.size());
@@ -104,9 +103,10 @@ std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
         falha(linhaEquip(nome, *device, QStringLiteral("o catálogo de templates não existe mais")));
     const auto modelo = catalogo->Find(device->id_equip, device->v_dados);
     if (!modelo)
-        throw ProjectLoadError(
-            ProjectLoadError::MissingTemplate,
-            MsgTemplateAusente.arg(nome, device->end_string).arg(device->id_equip).arg(device->v_dados));
+        throw ProjectLoadError(ProjectLoadError::MissingTemplate,
+                               MsgTemplateAusente.arg(nome, device->end_string,
+                                                      QString::number(device->id_equip),
+                                                      QString::number(device->v_dados)));
     if (!modelo->nome_equip.isEmpty()) nome = modelo->nome_equip;
     if (!device->LoadTemplate(modelo->arquivo, false)) falha(linhaEquip(nome, *device, device->LoadError()));
 

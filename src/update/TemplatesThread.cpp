@@ -243,7 +243,7 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
         log(QStringLiteral("Erro de Socket: Não foi possível se conectar ao servidor."));
         return false;
     case Failure::Http:
-        log(QStringLiteral("Erro de HTTP: %1 %2").arg(result.httpStatus).arg(result.message));
+        log(QStringLiteral("Erro de HTTP: %1 %2").arg(QString::number(result.httpStatus), result.message));
         return false;
     case Failure::Other:
         log(QStringLiteral("Erro: ") + result.message);
