@@ -150,6 +150,9 @@ QWidget *EditorPaginas::editorDe(const Var::Variavel *var) const
 
 void EditorPaginas::MontarPaginas(Equipamento &equip)
 {
+const QString EditorPaginas::MsgPaginaDanificada = QStringLiteral(
+    "Os dados guardados deste equipamento estão danificados. Leia o equipamento para recuperá-los.");
+
     Descartar();
     if (!m_tbEquip || !m_pcEquip) return;
     m_equip = &equip;
@@ -198,8 +201,20 @@ QScrollArea *EditorPaginas::criarPagina(const QString &descricao, const std::vec
     conteudo->setFont(fonteLinhas());
     int y = PrimeiraLinhaY;
     int largura = 0;
-    for (Var::Variavel *var : linhas)
-        CriarLinha(*var, y, conteudo, pagina, largura);
+    if (m_equip && m_equip->Danificado()) {
+        // Its values are its template's defaults: nothing to edit until it is read again.
+        auto *aviso = new QLabel(MsgPaginaDanificada, conteudo);
+        aviso->setObjectName(QStringLiteral("lbDanificado"));
+        aviso->setToolTip(m_equip->MotivoDanificado());
+        aviso->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        aviso->move(16, y);
+        aviso->adjustSize();
+        largura = aviso->x() + aviso->width();
+        y += aviso->height();
+    } else {
+        for (Var::Variavel *var : linhas)
+            CriarLinha(*var, y, conteudo, pagina, largura);
+    }
     conteudo->resize(largura + 16, y + 8);
     pagina->setWidget(conteudo);
     pagina->viewport()->installEventFilter(this);

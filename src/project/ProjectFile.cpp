@@ -113,18 +113,21 @@ std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
     // A block cut short or replaced by defaults would be written back by the next save.
     if (!element.hasAttribute(AttrConfigs))
         falha(linhaEquip(nome, *device, QStringLiteral("o atributo 'configs' não existe")));
+    // A block that cannot be taken leaves the device damaged, not the project closed: it holds
+    // its defaults and keeps the stored text, which the next save writes back unchanged.
     const QString configs = element.attribute(AttrConfigs);
     reason = motivoHex(configs);
-    if (!reason.isEmpty()) falha(linhaEquip(nome, *device, reason));
     bool accepted = false;
-    try {
-        accepted = device->SetDataText(configs, &reason);
-    } catch (const UserError &e) {
-        reason = e.message();
-    } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+    if (reason.isEmpty()) {
+        try {
+            accepted = device->SetDataText(configs, &reason);
+        } catch (const UserError &e) {
+            reason = e.message();
+        } catch (const std::exception &e) {
+            reason = QString::fromUtf8(e.what());
+        }
     }
-    if (!accepted) falha(linhaEquip(nome, *device, reason));
+    if (!accepted) device->MarcarDanificado(reason, configs);
     device->modified = false;
     return device;
 }
@@ -234,6 +237,25 @@ std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &facto
     return projeto;
 }
 
+QString AvisoDanificados(const Projeto &projeto)
+{
+    QStringList linhas;
+    for (int r = 0; r < projeto.Count(); ++r) {
+        const Rede &rede = *projeto.At(r);
+        for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
+            const Equipamento &device = *rede.equips.At(i);
+            if (device.Danificado())
+                linhas << QStringLiteral("Rede '%1': ").arg(rede.nome) +
+                              linhaEquip(device.nome_equip, device, device.MotivoDanificado());
+        }
+    }
+    if (linhas.isEmpty()) return {};
+    return QStringLiteral(
+               "Os dados guardados destes equipamentos estão danificados. Eles foram abertos com os "
+               "valores padrão do modelo e só poderão ser escritos depois de lidos do equipamento:\n") +
+           linhas.join(QLatin1Char('\n'));
+}
+
 QByteArray ToBytes(const Projeto &projeto)
 {
     QByteArray body;
@@ -256,7 +278,7 @@ QByteArray ToBytes(const Projeto &projeto)
                 const uint32_t tamBloco = device.tam_bloco;
                 QString configs;
                 try {
-                    configs = device.GetDataText();
+                    configs = device.Danificado() ? device.DadosGuardados() : device.GetDataText();
                 } catch (const UserError &e) {
                     throw UserError(linhaEquip(device.nome_equip, device, e.message()));
                 }
