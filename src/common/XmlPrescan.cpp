@@ -1,5 +1,7 @@
 #include "XmlPrescan.h"
 
+#include "XmlAttrScan.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,14 @@ static QString streamReason(const QXmlStreamReader &reader)
 
 bool check(const QByteArray &bytes, const QString &fileName, QString *error, int maxDepth)
 {
+    if (const qsizetype at = XmlAttrScan::firstCrowded(bytes, MaxAttributes); at >= 0) {
+        if (error) {
+            const auto pos = XmlAttrScan::positionOf(bytes, at);
+            *error = where(fileName, pos.line, pos.column) +
+                     QStringLiteral("elemento com mais de %1 atributos").arg(MaxAttributes);
+        }
+        return false;
+    }
     QXmlStreamReader reader(bytes);
     int depth = 0;
     bool hasRoot = false;
