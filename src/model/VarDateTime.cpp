@@ -14,10 +14,11 @@ namespace Var
 namespace
 {
 
-// Day 0 or month 0, or a day the month does not have, is no date.
+// Day 0 or month 0, a day the month does not have, or a year past 9999 (where the platform's
+// dates end, so it could be neither shown nor typed back) is no date.
 double dateFromFields(int day, int month, int year)
 {
-    if (day == 0 || month == 0) return 0;
+    if (day == 0 || month == 0 || year < 1 || year > 9999) return 0;
     const QDate date(year, month, day);
     return date.isValid() ? PlatformDateTime::fromDate(date) : 0;
 }

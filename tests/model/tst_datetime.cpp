@@ -185,6 +185,13 @@ void TestDateTime::dateRawLoad_data()
                              << "29/02/2024";
     QTest::newRow("leapDayNotLeapYear") << true << "FF1D0207E7"
                                         << "30/12/1899";
+    // The platform's dates end at 9999: a later year is no date, never one that cannot be typed.
+    QTest::newRow("year9999") << true << "FF1F0C270F"
+                              << "31/12/9999";
+    QTest::newRow("year10000") << true << "FF01012710"
+                               << "30/12/1899";
+    QTest::newRow("year65535") << true << "FF0101FFFF"
+                               << "30/12/1899";
     QTest::newRow("yearZero") << true << "FF01010000"
                               << "30/12/1899";
 }
@@ -310,7 +317,7 @@ void TestDateTime::dateText_data()
                                      << "25/12/2024"
                                      << "";
     QTest::newRow("englishTwoDigitYear") << "en_US" << true << "1/2/99"
-                                         << "01/02/2099"
+                                         << "01/02/1999"
                                          << "";
     QTest::newRow("dutchDash") << "nl_NL" << true << "25-12-2024"
                                << "25-12-2024"
