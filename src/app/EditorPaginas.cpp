@@ -4,6 +4,7 @@
 #include "common/Regional.h"
 #include "devices/Equipamento.h"
 #include "devices/Lista.h"
+#include "dialogs/DigitacaoHora.h"
 #include "dialogs/Mensagens.h"
 #include "dialogs/TFrBacnetObj.h"
 #include "dialogs/TJanelaBitString.h"
@@ -107,10 +108,11 @@ QFont fonteLinhas()
     return fonte;
 }
 
+// Digits and dots in the shape of an address, whatever the numbers: an octet above 255 is
+// typed as it is and refused with the variable's message, never cut to fit.
 const QRegularExpression &expressaoIP()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d))"));
+    static const QRegularExpression re(QStringLiteral(R"((?:\d{0,3}\.){0,3}\d{0,3})"));
     return re;
 }
 } // namespace
@@ -148,11 +150,11 @@ QWidget *EditorPaginas::editorDe(const Var::Variavel *var) const
 
 // ---- building ----
 
-void EditorPaginas::MontarPaginas(Equipamento &equip)
-{
 const QString EditorPaginas::MsgPaginaDanificada = QStringLiteral(
     "Os dados guardados deste equipamento estão danificados. Leia o equipamento para recuperá-los.");
 
+void EditorPaginas::MontarPaginas(Equipamento &equip)
+{
     Descartar();
     if (!m_tbEquip || !m_pcEquip) return;
     m_equip = &equip;
@@ -340,6 +342,7 @@ QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo 
         if (!hora) return nullptr;
         auto *editor = new QTimeEdit(conteudo);
         editor->setDisplayFormat(formatoHora(hora->segundos));
+        DigitacaoHora::preparar(editor);
         if (const auto t = Regional::parseTime(valor)) editor->setTime(*t);
         editor->resize(LarguraEditor, editor->sizeHint().height());
         tipo = Tipo::Hora;
