@@ -4,6 +4,7 @@
 #include "comm/CommHandle.h"
 #include "comm/PluginPackage.h"
 #include "comm/PluginRegistry.h"
+#include "common/UserError.h"
 #include "dialogs/Mensagens.h"
 #include "project/Projeto.h"
 
@@ -50,8 +51,16 @@ void TMainForm::miConfigRedeClick()
     rede->configs = configs;
     if (rede->comm) rede->comm->setConfigs(rede->configs);
     SetProjetoModificado(true);
-    // The accepted configuration becomes the default of the next network of this interface.
-    m_registry->SaveDefaultConfigs(rede->dll, rede->configs);
+    // The accepted configuration becomes the default of the next network of this interface. It
+    // is applied already: a defaults file that cannot be written is only a warning.
+    try {
+        m_registry->SaveDefaultConfigs(rede->dll, rede->configs);
+    } catch (const UserError &e) {
+        Mensagens::aviso(QStringLiteral("A configuração foi aplicada à rede, mas não pôde ser guardada como "
+                                        "padrão da interface:\n") +
+                             e.message(),
+                         this);
+    }
 }
 
 // Commands built with the operation runner, discovery and replication. HOOK: until then they

@@ -49,9 +49,9 @@ void VarDate::SetValueAsString(const QString &text)
         value = 0;
         return;
     }
-    const auto date = Regional::parseDate(text);
-    if (!date) throw UserError(QStringLiteral("Data inválida: '%1'").arg(text));
-    value = PlatformDateTime::fromDate(*date);
+    // A text that is no date leaves the value as it was, without a message: the editor's
+    // picker cannot produce one, and the text forms check before they set (DeviceText).
+    if (const auto date = Regional::parseDate(text)) value = PlatformDateTime::fromDate(*date);
 }
 
 QString VarDate::GetValueAsString() const

@@ -267,6 +267,19 @@ private Q_SLOTS:
         QCOMPARE(ini.value(QStringLiteral("Teste"), QStringLiteral("configs"), QString()),
                  QStringLiteral("CAFEBABE"));
 
+        // A plug-in without a description keeps its defaults under its file name.
+        install(TSTPLUG_NODESCRIPTION_PATH, QStringLiteral("anonimo.so"));
+        PluginRegistry withAnonymous;
+        withAnonymous.LoadPlugins();
+        InterfaceConfigs anonymous(QByteArray("\x0A\x0B"));
+        withAnonymous.SaveDefaultConfigs(QStringLiteral("anonimo.so"), anonymous);
+        InterfaceConfigs back;
+        QVERIFY(withAnonymous.ApplyDefaultConfigs(QStringLiteral("anonimo.so"), back, nullptr));
+        QCOMPARE(back.ToHex(), QStringLiteral("0A0B"));
+        QVERIFY(ini.load(PluginRegistry::interfacesIniPath()));
+        QCOMPARE(ini.value(QStringLiteral("anonimo.so"), QStringLiteral("configs"), QString()),
+                 QStringLiteral("0A0B"));
+
         // An empty value keeps the plug-in's defaults.
         ini.setValue(QStringLiteral("Teste"), QStringLiteral("configs"), QString());
         QVERIFY(ini.save(PluginRegistry::interfacesIniPath()));

@@ -299,9 +299,9 @@ void TestDateTime::dateText_data()
                                       << "30/12"
                                       << "";
     QTest::newRow("february31") << "pt_BR" << true << "31/02/2024"
-                                << "01/06/2030" << QStringLiteral("Data inválida: '31/02/2024'");
+                                << "01/06/2030" << QString(); // left as it was, without a message
     QTest::newRow("letters") << "pt_BR" << true << "amanhã"
-                             << "01/06/2030" << QStringLiteral("Data inválida: 'amanhã'");
+                             << "01/06/2030" << QString();
     QTest::newRow("german") << "de_DE" << true << "25.12.2024"
                             << "25.12.2024"
                             << "";
@@ -312,13 +312,15 @@ void TestDateTime::dateText_data()
                                       << "30.12"
                                       << "";
     QTest::newRow("germanBadDate") << "de_DE" << true << "30.02.2024"
-                                   << "01.06.2030" << QStringLiteral("Data inválida: '30.02.2024'");
+                                   << "01.06.2030" << QString();
     QTest::newRow("englishDayFirst") << "en_US" << true << "25/12/2024"
                                      << "25/12/2024"
                                      << "";
     QTest::newRow("englishTwoDigitYear") << "en_US" << true << "1/2/99"
                                          << "01/02/1999"
                                          << "";
+    QTest::newRow("yearPast9999") << "pt_BR" << true << "01/01/10000"
+                                  << "01/06/2030" << QString();
     QTest::newRow("dutchDash") << "nl_NL" << true << "25-12-2024"
                                << "25-12-2024"
                                << "";

@@ -293,6 +293,11 @@ private Q_SLOTS:
                                << "keep.eqp"
                                << "empty"
                                << "Erro: arquivo recebido vazio" << false;
+        QTest::newRow("gzipBroken")
+            << ""
+            << "keep.eqp"
+            << "gzip-broken"
+            << "Erro: resposta compactada (gzip) que não pôde ser descompactada: dados inválidos" << false;
         QTest::newRow("traversal") << "../out"
                                    << "keep.eqp"
                                    << "ok"
@@ -318,15 +323,15 @@ private Q_SLOTS:
                                  << "templates.ini"
                                  << "ok"
                                  << "Erro: nome de arquivo reservado: 'templates.ini'" << true;
+        QTest::newRow("ownFileDotFolder") << "./."
+                                          << "Templates.ini"
+                                          << "ok"
+                                          << "Erro: nome de arquivo reservado: 'Templates.ini'" << true;
     }
 
     void templateFailures()
     {
         QFETCH(QString, path);
-        QTest::newRow("ownFileDotFolder") << "./."
-                                          << "Templates.ini"
-                                          << "ok"
-                                          << "Erro: nome de arquivo reservado: 'Templates.ini'" << true;
         QFETCH(QString, nome);
         QFETCH(QString, response);
         QFETCH(QString, logged);
@@ -371,6 +376,9 @@ private Q_SLOTS:
             r.sendLength = response == "large-declared";
         } else if (response == "empty") {
             r.body.clear();
+        } else if (response == "gzip-broken") {
+            r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            r.body = "<html>isto não é gzip</html>";
         }
         m_server->setResponse("X", r);
 
@@ -487,6 +495,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("index");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("located"); // the reason carries a line and column
         QTest::newRow("notXml") << QByteArray("<html><body>Cota excedida")
                                 << "o documento XML termina antes do fim" << true;
         QTest::newRow("dtd") << QByteArray("<!DOCTYPE t><t><e Nome=\"a.eqp\" Data=\"1\" IDGD=\"A\"/></t>")
@@ -507,12 +516,16 @@ private Q_SLOTS:
                                     << none << false;
     }
 
-        QTest::addColumn<bool>("located"); // the reason carries a line and column
     void unusableIndex()
     {
         QFETCH(QByteArray, index);
         QFETCH(QString, reason);
+        QFETCH(bool, located);
         writeIni(m_server->baseUrl());
+        const QByteArray oldIndex = indexBody({{"", "a.eqp", "1", "A"}});
+        QFile old(equipFile("templates.xml"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldIndex) == oldIndex.size());
+        old.close();
         m_server->setResponse("idx 1", HttpsTestServer::ok(index));
         m_server->setResponse("A", HttpsTestServer::ok(templateBody("A")));
 
@@ -520,12 +533,7 @@ private Q_SLOTS:
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.mid(0, 2), QStringList({Started, "Baixando templates.xml..."}));
-        QFETCH(bool, located);
         static const QRegularExpression where(
-        const QByteArray oldIndex = indexBody({{"", "a.eqp", "1", "A"}});
-        QFile old(equipFile("templates.xml"));
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldIndex) == oldIndex.size());
-        old.close();
             QStringLiteral("^Erro: Arquivo 'templates.xml' \\(linha \\d+, coluna \\d+\\): "));
         if (located)
             QVERIFY2(where.match(lines.at(2)).hasMatch() && lines.at(2).endsWith(reason),
@@ -535,14 +543,6 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(3), QStringList({"...erro!", Stopped, Hyphens}));
         QCOMPARE(m_server->requestedIds(), QStringList({"idx 1"}));
         QVERIFY(atualizou().isEmpty());
-    }
-
-    // A log that cannot be opened does not stop the update.
-    void withoutLog()
-    {
-        writeIni(m_server->baseUrl());
-        QVERIFY(QDir().mkpath(equipFile("TemplatesLog.txt")));
-        m_server->setResponse("idx 1", HttpsTestServer::ok(indexBody({{"", "a.eqp", "1", "A"}})));
         QCOMPARE(readAll(equipFile("templates.xml")), oldIndex);
     }
 
@@ -580,6 +580,14 @@ private Q_SLOTS:
             QCOMPARE(target.path, QString());
             QCOMPARE(target.error, QStringLiteral("nome de arquivo reservado: '%1'").arg(nome));
         }
+    }
+
+    // A log that cannot be opened does not stop the update.
+    void withoutLog()
+    {
+        writeIni(m_server->baseUrl());
+        QVERIFY(QDir().mkpath(equipFile("TemplatesLog.txt")));
+        m_server->setResponse("idx 1", HttpsTestServer::ok(indexBody({{"", "a.eqp", "1", "A"}})));
         m_server->setResponse("A", HttpsTestServer::ok(templateBody("A")));
         QCOMPARE(runToEnd(), QStringList({"show", "progress 100", "hide", "reload"}));
         QCOMPARE(readAll(equipFile("a.eqp")), templateBody("A"));
