@@ -168,7 +168,7 @@ void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
         withContext(ge, [&] { group->descricao = TemplateAttrs::required(ge, QStringLiteral("descricao")); });
         for (QDomElement ve = ge.firstChildElement(); !ve.isNull(); ve = ve.nextSiblingElement()) {
             withContext(ve, [&] {
-                std::unique_ptr<Var::Variavel> v = CriaVariavel(*this, ve);
+                std::unique_ptr<Var::Variavel> v = CriaVariavel(BuscaListas(), ve);
                 if (!v) return; // a "tipo" this program does not know
                 TemplateRules::checkVariable(*this, *v, tags);
                 if (setDefaults) v->LoadDefault();

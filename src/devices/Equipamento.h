@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/Lista.h"
+#include "model/ListaItens.h"
 
 #include <QString>
 #include <cstdint>
@@ -80,6 +80,11 @@ public:
     GrupoVars &GetGroup(uint32_t index) const { return *groups.at(index); }
     // The first list with this id, or null.
     Lista::ListaItens *FindList(uint32_t id) const;
+    // FindList as the variable factory asks for it; valid while the device lives.
+    Lista::Busca BuscaListas() const
+    {
+        return [this](uint32_t id) -> const Lista::ListaItens * { return FindList(id); };
+    }
 
     // The data block of the current values; null when the device has no known mode.
     // In "vxconfigs" mode tam_bloco becomes the block's length. A damaged device raises

@@ -36,7 +36,7 @@ std::unique_ptr<Var::Variavel> variable(Equipamento &device, const QString &attr
 {
     QDomDocument doc;
     if (!doc.setContent(QStringLiteral("<variavel %1/>").arg(attrs))) qFatal("bad fixture");
-    return CriaVariavel(device, doc.documentElement());
+    return CriaVariavel(device.BuscaListas(), doc.documentElement());
 }
 } // namespace
 

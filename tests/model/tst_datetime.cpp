@@ -79,11 +79,13 @@ void TestDateTime::factory()
 {
     QDomDocument doc;
     Equipamento equipamento;
-    const auto date = CriaVariavel(equipamento, element(doc, "tipo='Date' zero='0' ano='1' default='0'"));
+    const auto date =
+        CriaVariavel(equipamento.BuscaListas(), element(doc, "tipo='Date' zero='0' ano='1' default='0'"));
     QVERIFY(dynamic_cast<Var::VarDate *>(date.get()));
     QCOMPARE(int(date->GetTipo()), int(Var::TipoDate));
     QCOMPARE(date->offset, 0u);
-    const auto time = CriaVariavel(equipamento, element(doc, "tipo='TIME' segundos='false' default='08:00'"));
+    const auto time =
+        CriaVariavel(equipamento.BuscaListas(), element(doc, "tipo='TIME' segundos='false' default='08:00'"));
     QVERIFY(dynamic_cast<Var::VarTime *>(time.get()));
     QCOMPARE(int(time->GetTipo()), int(Var::TipoTime));
 }
