@@ -1,6 +1,7 @@
 #include "SimFile.h"
 
 #include "common/SafeFile.h"
+#include "common/XmlAttrScan.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -197,6 +198,13 @@ void writeElement(QXmlStreamWriter &writer, const QByteArray &element)
 
 bool SimFile::parse(const QByteArray &bytes, QString *error)
 {
+    if (const qsizetype at = XmlAttrScan::firstCrowded(bytes, maxAttributes); at >= 0) {
+        if (error)
+            *error = QStringLiteral("elemento com mais de %1 atributos (linha %2)")
+                         .arg(QString::number(maxAttributes),
+                              QString::number(XmlAttrScan::positionOf(bytes, at).line));
+        return false;
+    }
     QString message;
     QXmlStreamReader xml(bytes);
     SimFile result;
@@ -250,7 +258,7 @@ bool SimFile::parse(const QByteArray &bytes, QString *error)
     if (message.isEmpty() && xml.hasError()) message = xml.errorString();
     if (message.isEmpty() && !rootSeen) message = QStringLiteral("elemento 'simulador' ausente");
     if (!message.isEmpty()) {
-        if (error) *error = QStringLiteral("%1 (linha %2)").arg(message).arg(xml.lineNumber());
+        if (error) *error = QStringLiteral("%1 (linha %2)").arg(message, QString::number(xml.lineNumber()));
         return false;
     }
     *this = std::move(result);

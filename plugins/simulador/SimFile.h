@@ -47,6 +47,7 @@ struct SimFile {
 
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
     static constexpr int maxDepth = 64;
+    static constexpr int maxAttributes = 1024; // per element, counted before the XML reader runs
     static constexpr qsizetype maxBlock = 16 * 1024 * 1024;
     static constexpr int64_t maxClockOffset = 200LL * 366 * 86400;
 

@@ -3,11 +3,12 @@
 #include "common/Guard.h"
 #include "common/Regional.h"
 #include "devices/Equipamento.h"
-#include "devices/Lista.h"
+#include "dialogs/DigitacaoHora.h"
 #include "dialogs/Mensagens.h"
 #include "dialogs/TFrBacnetObj.h"
 #include "dialogs/TJanelaBitString.h"
 #include "dialogs/TJanelaProgHoraria.h"
+#include "model/ListaItens.h"
 #include "model/VarBacnetObject.h"
 #include "model/VarBitString.h"
 #include "model/VarDateTime.h"
@@ -107,10 +108,11 @@ QFont fonteLinhas()
     return fonte;
 }
 
+// Digits and dots in the shape of an address, whatever the numbers: an octet above 255 is
+// typed as it is and refused with the variable's message, never cut to fit.
 const QRegularExpression &expressaoIP()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?:(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(?:25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d))"));
+    static const QRegularExpression re(QStringLiteral(R"((?:\d{0,3}\.){0,3}\d{0,3})"));
     return re;
 }
 } // namespace
@@ -147,6 +149,9 @@ QWidget *EditorPaginas::editorDe(const Var::Variavel *var) const
 }
 
 // ---- building ----
+
+const QString EditorPaginas::MsgPaginaDanificada = QStringLiteral(
+    "Os dados guardados deste equipamento estão danificados. Leia o equipamento para recuperá-los.");
 
 void EditorPaginas::MontarPaginas(Equipamento &equip)
 {
@@ -198,8 +203,20 @@ QScrollArea *EditorPaginas::criarPagina(const QString &descricao, const std::vec
     conteudo->setFont(fonteLinhas());
     int y = PrimeiraLinhaY;
     int largura = 0;
-    for (Var::Variavel *var : linhas)
-        CriarLinha(*var, y, conteudo, pagina, largura);
+    if (m_equip && m_equip->Danificado()) {
+        // Its values are its template's defaults: nothing to edit until it is read again.
+        auto *aviso = new QLabel(MsgPaginaDanificada, conteudo);
+        aviso->setObjectName(QStringLiteral("lbDanificado"));
+        aviso->setToolTip(m_equip->MotivoDanificado());
+        aviso->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        aviso->move(16, y);
+        aviso->adjustSize();
+        largura = aviso->x() + aviso->width();
+        y += aviso->height();
+    } else {
+        for (Var::Variavel *var : linhas)
+            CriarLinha(*var, y, conteudo, pagina, largura);
+    }
     conteudo->resize(largura + 16, y + 8);
     pagina->setWidget(conteudo);
     pagina->viewport()->installEventFilter(this);
@@ -325,6 +342,7 @@ QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo 
         if (!hora) return nullptr;
         auto *editor = new QTimeEdit(conteudo);
         editor->setDisplayFormat(formatoHora(hora->segundos));
+        DigitacaoHora::preparar(editor);
         if (const auto t = Regional::parseTime(valor)) editor->setTime(*t);
         editor->resize(LarguraEditor, editor->sizeHint().height());
         tipo = Tipo::Hora;

@@ -24,6 +24,8 @@ class EditorPaginas : public QObject
 public:
     // Row layout inside a page, in pixels.
     static constexpr int PrimeiraLinhaY = 27;
+    // The one line of every page of a damaged device.
+    static const QString MsgPaginaDanificada;
     static constexpr int AlturaLinha = 27;
     static constexpr int DescricaoX = 64;
     static constexpr int EditorX = 300;

@@ -148,6 +148,12 @@ QVariant RedesModel::data(const QModelIndex &index, int role) const
     }
     const Equipamento *equip = equipDe(index);
     if (!equip) return {};
+    // A damaged device shows it in its address cell; the reason is the tooltip.
+    if (equip->Danificado() && index.column() == ColEndereco) {
+        if (role == Qt::DisplayRole) return QStringLiteral("Dados danificados");
+        if (role == Qt::ToolTipRole) return equip->MotivoDanificado();
+        if (role == Qt::ForegroundRole) return QColor(255, 0, 0);
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

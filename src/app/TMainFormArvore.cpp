@@ -175,6 +175,11 @@ void TMainForm::vtRedesDragDrop(const QMimeData *mime, const QModelIndex &alvo)
         Mensagens::erro(QStringLiteral("Equipamentos incompatíveis para cópia de dados."), this);
         return;
     }
+    // A damaged device holds its template's defaults, never to be copied as its values.
+    if (fonte->Danificado()) {
+        Mensagens::erro(Equipamento::MsgDanificado, this);
+        return;
+    }
     commitFocused();
     // The copy replaces every value of the target: No is the default.
     if (!Mensagens::confirma(QStringLiteral("Deseja copiar os dados de ") + fonte->nome_equip +
@@ -260,7 +265,7 @@ void TMainForm::btAddEquipClick()
     }
     for (;;) {
         int32_t endereco = 0;
-        if (!pacote->showAddressDialog(this, &endereco)) return;
+        if (!pacote->showAddressDialog(static_cast<QWidget *>(this), &endereco)) return;
         if (Projeto::EnderecoExiste(*rede, endereco)) {
             Mensagens::erro(QStringLiteral("Este endereço já existe na rede!"), this);
             continue;

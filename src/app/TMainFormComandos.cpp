@@ -4,6 +4,7 @@
 #include "comm/CommHandle.h"
 #include "comm/PluginPackage.h"
 #include "comm/PluginRegistry.h"
+#include "common/UserError.h"
 #include "dialogs/Mensagens.h"
 #include "project/Projeto.h"
 
@@ -46,12 +47,20 @@ void TMainForm::miConfigRedeClick()
     }
     // The plug-in edits a copy: a refused dialog leaves the network's configuration as it was.
     InterfaceConfigs configs = rede->configs;
-    if (!pacote->showConfigDialog(this, configs)) return;
+    if (!pacote->showConfigDialog(static_cast<QWidget *>(this), configs)) return;
     rede->configs = configs;
     if (rede->comm) rede->comm->setConfigs(rede->configs);
     SetProjetoModificado(true);
-    // The accepted configuration becomes the default of the next network of this interface.
-    m_registry->SaveDefaultConfigs(rede->dll, rede->configs);
+    // The accepted configuration becomes the default of the next network of this interface. It
+    // is applied already: a defaults file that cannot be written is only a warning.
+    try {
+        m_registry->SaveDefaultConfigs(rede->dll, rede->configs);
+    } catch (const UserError &e) {
+        Mensagens::aviso(QStringLiteral("A configuração foi aplicada à rede, mas não pôde ser guardada como "
+                                        "padrão da interface:\n") +
+                             e.message(),
+                         this);
+    }
 }
 
 // Commands built with the operation runner, discovery and replication. HOOK: until then they

@@ -55,6 +55,8 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
     m_arquivoProjeto = arquivo;
     m_vtRedes->expandAll();
     SetProjetoModificado(false);
+    const QString danificados = ProjectFile::AvisoDanificados(*m_projeto);
+    if (!danificados.isEmpty()) Mensagens::aviso(danificados, this);
 }
 
 void TMainForm::trocarProjeto(std::unique_ptr<Projeto> novo)

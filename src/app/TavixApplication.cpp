@@ -24,7 +24,7 @@ bool TavixApplication::notify(QObject *receiver, QEvent *event)
 void TavixApplication::instalarRelatores()
 {
     Guard::setReporter([](const QString &texto) { Mensagens::erro(texto); });
-    Notifier::setHandler([](const QString &texto) { Mensagens::aviso(texto); });
+    Notifier::setHandler([](const QString &texto) { Mensagens::informa(texto); });
 }
 
 bool TavixApplication::carregarTraducaoQt(QCoreApplication *app)

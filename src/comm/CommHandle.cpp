@@ -3,7 +3,10 @@
 #include "comm/InterfaceConfigs.h"
 #include "comm/PluginPackage.h"
 
+#include <QDebug>
+
 #include <cstring>
+#include <exception>
 
 CommHandle::CommHandle(std::shared_ptr<PluginPackage> package, CommInterface *object)
     : m_package(std::move(package)), m_object(object), m_search(std::make_unique<SearchHandOver>())
@@ -12,10 +15,18 @@ CommHandle::CommHandle(std::shared_ptr<PluginPackage> package, CommInterface *ob
 
 CommHandle::~CommHandle()
 {
-    if (m_object->ops->StopSearch) m_object->ops->StopSearch(m_object);
-    if (m_object->ops->IsConnected && m_object->ops->IsConnected(m_object) && m_object->ops->Disconnect)
-        m_object->ops->Disconnect(m_object);
-    if (m_object->ops->Destroy) m_object->ops->Destroy(m_object);
+    // A plug-in that throws anyway must not take the program down from a destructor.
+    try {
+        if (m_object->ops->StopSearch) m_object->ops->StopSearch(m_object);
+        if (m_object->ops->IsConnected && m_object->ops->IsConnected(m_object) && m_object->ops->Disconnect)
+            m_object->ops->Disconnect(m_object);
+        if (m_object->ops->Destroy) m_object->ops->Destroy(m_object);
+    } catch (const std::exception &e) {
+        qWarning().noquote()
+            << QStringLiteral("Erro ao liberar a interface: %1").arg(QString::fromUtf8(e.what()));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Erro ao liberar a interface.");
+    }
     // m_search goes next (no callback can reach it any more), the package last.
 }
 

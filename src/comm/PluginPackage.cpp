@@ -36,6 +36,9 @@ std::shared_ptr<PluginPackage> PluginPackage::load(const QString &absolutePath, 
 {
     auto package = std::make_shared<PluginPackage>(Private{}, absolutePath, fileName);
     QLibrary &library = package->m_library;
+    // Every symbol bound now: a library that needs a missing one is refused here instead of
+    // ending the program at its first call.
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) throw UserError(QStringLiteral("Erro ao ler arquivo ") + quoted(fileName));
     // QLibrary (Qt 6.4) unmaps the library when any other QLibrary of the same file unloads,
     // whatever this one still holds: keep a reference of our own while the package lives.

@@ -60,16 +60,24 @@ std::unique_ptr<CommHandle> PluginRegistry::CreateInterfaceFor(const QString &na
     return it->second->createInterface();
 }
 
+// The section of interfaces.ini that holds a plug-in's defaults: its description, or its file
+// name when the description is no section name (empty, or with a line break).
+static QString iniSection(const PluginPackage &package)
+{
+    QString section = package.description();
+    section.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return section.trimmed().isEmpty() ? package.fileName() : section;
+}
+
 bool PluginRegistry::ApplyDefaultConfigs(const QString &dll, InterfaceConfigs &configs,
                                          CommHandle *comm) const
 {
     const auto it = m_packages.find(dll);
     if (it == m_packages.end()) return false;
     InterfaceConfigs defaults = it->second->defaultConfigs();
-    const QString description = it->second->description();
     IniFile ini;
     // An unreadable file reads as empty: the plug-in's defaults stand.
-    if (ini.load(interfacesIniPath())) defaults.LoadFromIni(ini, description, iniKey);
+    if (ini.load(interfacesIniPath())) defaults.LoadFromIni(ini, iniSection(*it->second), iniKey);
     configs = std::move(defaults);
     if (comm) comm->setConfigs(configs);
     return true;
@@ -84,7 +92,7 @@ void PluginRegistry::SaveDefaultConfigs(const QString &dll, const InterfaceConfi
     IniFile ini;
     QString error;
     if (!ini.load(path, &error)) throw UserError(error);
-    configs.SaveToIni(ini, it->second->description(), iniKey);
+    configs.SaveToIni(ini, iniSection(*it->second), iniKey);
     if (!ini.save(path, &error)) throw UserError(error);
 }
 

@@ -68,7 +68,7 @@ void TFileLog::Log(const QString &text)
 {
     QMutexLocker lock(&m_lock);
     writeLine(text);
-    if (!m_restarting && m_file.isOpen() && m_file.size() >= MaxSize) Reiniciar();
+    if (!m_restarting && !m_keepFile && m_file.isOpen() && m_file.size() >= MaxSize) Reiniciar();
 }
 
 void TFileLog::writeLine(const QString &text)
@@ -79,15 +79,19 @@ void TFileLog::writeLine(const QString &text)
     m_file.write(line); // a short write is not reported: the log never fails its caller
 }
 
+bool TFileLog::removeFile(const QString &fileName)
+{
+    return QFile::remove(fileName);
+}
+
 void TFileLog::Reiniciar()
 {
     m_restarting = true;
     m_file.close();
-    QFile::remove(m_fileName);
-    if (open() && m_file.size() >= MaxSize) {
-        // The delete failed: empty the file in place, or every later line would restart again.
-        m_file.resize(0);
-    }
-    Log(QStringLiteral("[ LOG RE-STARTED! ]"));
+    // A file that cannot be deleted keeps its lines: it is appended to and, for the rest of
+    // this run, not restarted again (every later line would try).
+    const bool removed = removeFile(m_fileName);
+    m_keepFile = !removed;
+    if (open() && removed) Log(QStringLiteral("[ LOG RE-STARTED! ]"));
     m_restarting = false;
 }

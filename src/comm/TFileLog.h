@@ -29,6 +29,10 @@ public:
     // One byte per character; a character outside Latin-1 becomes '?'.
     static QByteArray toLatin1Bytes(const QString &text);
 
+protected:
+    // Deletes the full file before a restart; false when it could not be deleted.
+    virtual bool removeFile(const QString &fileName);
+
 private:
     bool open();
     void writeLine(const QString &text);
@@ -39,4 +43,5 @@ private:
     QFile m_file;
     QRecursiveMutex m_lock;
     bool m_restarting = false;
+    bool m_keepFile = false; // the full file could not be deleted: appended to from then on
 };

@@ -26,6 +26,7 @@
 #define TAVIX_PLUGIN_H
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -196,6 +197,34 @@ TAVIX_PLUGIN_EXPORT const char *_FormatAddress(int32_t address);
 
 /* Optional: the ABI version the plug-in was built for. Absent means 1. */
 TAVIX_PLUGIN_EXPORT uint32_t _GetAbiVersion(void);
+
+/* The layouts both sides rely on, checked wherever this header is compiled (C11 or C++). */
+#ifdef __cplusplus
+#define TAVIX_PLUGIN_LAYOUT(cond, what) static_assert(cond, what)
+#else
+#define TAVIX_PLUGIN_LAYOUT(cond, what) _Static_assert(cond, what)
+#endif
+TAVIX_PLUGIN_LAYOUT(sizeof(EQUIPINFO) == 172, "EQUIPINFO is 172 bytes");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, id_equip) == 0, "EQUIPINFO.id_equip at 0");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, v_dados) == 4, "EQUIPINFO.v_dados at 4");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, reservado) == 6, "EQUIPINFO.reservado at 6");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, nome) == 8, "EQUIPINFO.nome at 8");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, firmware) == 72, "EQUIPINFO.firmware at 72");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, local) == 104, "EQUIPINFO.local at 104");
+TAVIX_PLUGIN_LAYOUT(offsetof(EQUIPINFO, tam_bloco) == 168, "EQUIPINFO.tam_bloco at 168");
+TAVIX_PLUGIN_LAYOUT(offsetof(TavixConfigs, data) == 0, "TavixConfigs.data first");
+TAVIX_PLUGIN_LAYOUT(offsetof(TavixConfigs, size) == sizeof(void *), "TavixConfigs.size after data");
+TAVIX_PLUGIN_LAYOUT(sizeof(TavixConfigs) == 2 * sizeof(void *), "TavixConfigs is two words");
+TAVIX_PLUGIN_LAYOUT(sizeof(CommInterfaceOps) == 14 * sizeof(void (*)(void)), "14 operations, no padding");
+TAVIX_PLUGIN_LAYOUT(offsetof(CommInterfaceOps, Destroy) == 0, "Destroy first");
+TAVIX_PLUGIN_LAYOUT(offsetof(CommInterfaceOps, GetMaxBlockSize) == 13 * sizeof(void (*)(void)),
+                    "GetMaxBlockSize last");
+TAVIX_PLUGIN_LAYOUT(offsetof(CommInterface, ops) == 0, "CommInterface.ops first");
+TAVIX_PLUGIN_LAYOUT(offsetof(CommInterface, reservado) == sizeof(void *),
+                    "CommInterface.reservado after ops");
+TAVIX_PLUGIN_LAYOUT(offsetof(CommInterface, errorText) == sizeof(void *) + 4, "CommInterface.errorText");
+TAVIX_PLUGIN_LAYOUT(sizeof(((CommInterface *)0)->errorText) == 256, "CommInterface.errorText is 256 bytes");
+#undef TAVIX_PLUGIN_LAYOUT
 
 #ifdef __cplusplus
 }

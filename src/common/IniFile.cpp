@@ -83,14 +83,8 @@ void IniFile::fromBytes(const QByteArray &bytes)
     // Valid UTF-8 is what round-trips exactly; anything else is Latin-1 (which always does).
     QString text = QString::fromUtf8(body);
     m_latin1 = text.toUtf8() != body;
-    if (m_latin1) {
-        if (m_bom) {
-            // Not UTF-8 after all: keep the three bytes as text so nothing is lost.
-            body = bytes;
-            m_bom = false;
-        }
-        text = QString::fromLatin1(body);
-    }
+    // Not UTF-8 after all: the mark stays a mark, written back before the Latin-1 lines.
+    if (m_latin1) text = QString::fromLatin1(body);
 
     const qsizetype firstLf = text.indexOf(u'\n');
     m_crlf = firstLf > 0 && text.at(firstLf - 1) == u'\r';
@@ -138,9 +132,15 @@ bool IniFile::load(const QString &path, QString *error)
         if (error) *error = QStringLiteral("Erro ao ler arquivo '%1'").arg(path);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(MaxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         if (error) *error = QStringLiteral("Erro ao ler arquivo '%1'").arg(path);
+        return false;
+    }
+    if (bytes.size() > MaxBytes) {
+        if (error)
+            *error = QStringLiteral("Erro ao ler arquivo '%1': maior que o limite de %2 bytes")
+                         .arg(path, QString::number(MaxBytes));
         return false;
     }
     fromBytes(bytes);
@@ -151,7 +151,10 @@ bool IniFile::save(const QString &path, QString *error) const
 {
     const QByteArray bytes = toBytes();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (SafeFile::write(path, bytes)) return true;
+    // A file over the cap was never read, so it is never replaced either.
+    const QFileInfo old(path);
+    if (bytes.size() <= MaxBytes && !(old.exists() && old.size() > MaxBytes) && SafeFile::write(path, bytes))
+        return true;
     if (error) *error = QStringLiteral("Erro ao gravar arquivo '%1'").arg(path);
     return false;
 }

@@ -22,8 +22,12 @@ class IniFile
 public:
     IniFile() = default;
 
+    // Larger files are refused: read at most this plus one byte (a device reports size 0),
+    // and never rewritten.
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+
     // A missing file reads as empty and returns true; an unreadable one returns false
-    // with *error set ("Erro ao ler arquivo '<path>'").
+    // with *error set ("Erro ao ler arquivo '<path>'"), one over MaxBytes too.
     bool load(const QString &path, QString *error = nullptr);
     bool save(const QString &path, QString *error = nullptr) const;
 

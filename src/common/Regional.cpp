@@ -120,6 +120,16 @@ QString formatTime(int hour, int minute, int second, bool withSeconds)
     return text;
 }
 
+// A two-digit year falls in the century window that starts 50 years before the current one:
+// "99" is 1999 and "30" is 2030 in 2026.
+static int twoDigitYear(int yy, int currentYear)
+{
+    const int pivot = currentYear - 50;
+    int year = pivot - pivot % 100 + yy;
+    if (year < pivot) year += 100;
+    return year;
+}
+
 std::optional<QDate> parseDate(const QString &text)
 {
     const QStringList fields = splitFields(text.trimmed(), dateSeparator(), u'/');
@@ -135,7 +145,7 @@ std::optional<QDate> parseDate(const QString &text)
         if (y.size() == 4)
             year = y.toInt();
         else if (y.size() == 2)
-            year = 2000 + y.toInt();
+            year = twoDigitYear(y.toInt(), year);
         else
             return std::nullopt;
     }

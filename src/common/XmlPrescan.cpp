@@ -1,5 +1,7 @@
 #include "XmlPrescan.h"
 
+#include "XmlAttrScan.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,8 @@ namespace XmlPrescan
 
 static QString where(const QString &fileName, qint64 line, qint64 column)
 {
-    return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): ").arg(fileName).arg(line).arg(column);
+    return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): ")
+        .arg(fileName, QString::number(line), QString::number(column));
 }
 
 static QString streamReason(const QXmlStreamReader &reader)
@@ -29,6 +32,14 @@ static QString streamReason(const QXmlStreamReader &reader)
 
 bool check(const QByteArray &bytes, const QString &fileName, QString *error, int maxDepth)
 {
+    if (const qsizetype at = XmlAttrScan::firstCrowded(bytes, MaxAttributes); at >= 0) {
+        if (error) {
+            const auto pos = XmlAttrScan::positionOf(bytes, at);
+            *error = where(fileName, pos.line, pos.column) +
+                     QStringLiteral("elemento com mais de %1 atributos").arg(MaxAttributes);
+        }
+        return false;
+    }
     QXmlStreamReader reader(bytes);
     int depth = 0;
     bool hasRoot = false;
@@ -85,8 +96,8 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *
     QByteArray data = file.read(maxBytes + 1);
     if (data.size() > maxBytes) {
         if (error)
-            *error =
-                QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)").arg(shown).arg(maxBytes);
+            *error = QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
+                         .arg(shown, QString::number(maxBytes));
         return false;
     }
     if (file.error() != QFileDevice::NoError) {

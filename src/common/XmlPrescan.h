@@ -5,7 +5,8 @@
 
 // Every XML file the program reads is checked here before QDomDocument sees it: a size cap,
 // no DTD (entity expansion and external entities), and at most 64 levels of elements
-// (deep nesting makes the DOM slow and its serialiser crash). The reasons are Portuguese
+// (deep nesting makes the DOM slow and its serialiser crash), and at most 1,024 attributes on an
+// element, counted before any Qt reader sees the bytes. The reasons are Portuguese
 // and name the file, and the line and column where the file is not acceptable.
 namespace XmlPrescan
 {
@@ -14,6 +15,7 @@ constexpr qint64 TemplateMaxBytes = 8 * 1024 * 1024;
 constexpr qint64 IndexMaxBytes = 1024 * 1024;
 constexpr qint64 ProjectMaxBytes = 256 * 1024 * 1024;
 constexpr int MaxDepth = 64;
+constexpr int MaxAttributes = 1024; // per element
 
 // Checks bytes already in memory; `fileName` only appears in the reason.
 bool check(const QByteArray &bytes, const QString &fileName, QString *error, int maxDepth = MaxDepth);

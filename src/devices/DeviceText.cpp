@@ -89,10 +89,9 @@ void setSchedule(Var::VarProgHoraria &p, const QString &text)
         QStringLiteral("^([0-9A-Fa-f]{2}):(\\d{1,2}):(\\d{2})-(\\d{1,2}):(\\d{2})$"));
     const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (uint32_t(parts.size()) > p.GetNumPeriodos())
-        throw UserError(QStringLiteral("Programação horária '%1' tem %2 períodos; o máximo é %3")
-                            .arg(p.GetDescricao())
-                            .arg(parts.size())
-                            .arg(p.GetNumPeriodos()));
+        throw UserError(
+            QStringLiteral("Programação horária '%1' tem %2 períodos; o máximo é %3")
+                .arg(p.GetDescricao(), QString::number(parts.size()), QString::number(p.GetNumPeriodos())));
     std::vector<Var::VarProgHoraria::Periodo> periods(p.GetNumPeriodos());
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QRegularExpressionMatch m = period.match(parts[i]);

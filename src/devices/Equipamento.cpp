@@ -16,6 +16,9 @@
 #include <QDomDocument>
 #include <array>
 
+const QString Equipamento::MsgDanificado = QStringLiteral("Dados do equipamento danificados.");
+const QString Equipamento::MsgEscritaDanificado =
+    QStringLiteral("Dados do equipamento danificados: leia o equipamento antes de escrever.");
 const QString Equipamento::MsgBlocoVazio = QStringLiteral("Bloco de dados vazio");
 const QString Equipamento::MsgBlocoMarcador = QStringLiteral("Bloco de dados inválido (marcador inicial)");
 const QString Equipamento::MsgBlocoChecksum = QStringLiteral("Bloco de dados inválido (checksum)");
@@ -165,7 +168,7 @@ void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
         withContext(ge, [&] { group->descricao = TemplateAttrs::required(ge, QStringLiteral("descricao")); });
         for (QDomElement ve = ge.firstChildElement(); !ve.isNull(); ve = ve.nextSiblingElement()) {
             withContext(ve, [&] {
-                std::unique_ptr<Var::Variavel> v = CriaVariavel(*this, ve);
+                std::unique_ptr<Var::Variavel> v = CriaVariavel(BuscaListas(), ve);
                 if (!v) return; // a "tipo" this program does not know
                 TemplateRules::checkVariable(*this, *v, tags);
                 if (setDefaults) v->LoadDefault();
@@ -191,6 +194,7 @@ Lista::ListaItens *Equipamento::FindList(uint32_t id) const
 
 std::unique_ptr<VxBuffer> Equipamento::EncodeData()
 {
+    if (Danificado()) throw UserError(MsgDanificado);
     if (modo_template == QLatin1String("raw")) {
         if (!checksumVar) throw UserError(QStringLiteral("Modelo sem variável de checksum"));
         if (tam_bloco > maxRawBlock)
@@ -226,6 +230,8 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
         for (const auto &g : groups)
             for (const auto &v : g->vars)
                 v->LoadFromBuffer_RAW(buffer);
+        motivoDanificado.clear();
+        dadosGuardados.clear();
         return true;
     }
     if (modo_template == QLatin1String("vxconfigs")) {
@@ -249,8 +255,17 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
         for (const auto &g : groups)
             for (const auto &v : g->vars)
                 v->LoadFromBuffer(buffer);
+        motivoDanificado.clear();
+        dadosGuardados.clear();
     }
     return true;
+}
+
+void Equipamento::MarcarDanificado(const QString &reason, const QString &storedText)
+{
+    motivoDanificado = reason.isEmpty() ? MsgDanificado : reason;
+    dadosGuardados = storedText;
+    LoadDefaults();
 }
 
 void Equipamento::LoadDefaults()

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/Lista.h"
+#include "model/ListaItens.h"
 
 #include <QString>
 #include <cstdint>
@@ -53,6 +53,11 @@ public:
     static const QString MsgBlocoChecksum;    // "Bloco de dados inválido (checksum)"
     static const QString MsgTextoHexadecimal; // "Bloco de dados inválido (texto hexadecimal)"
 
+    // A device whose stored block was refused at a project load holds its template's defaults,
+    // which must never pass for its values: it cannot be a copy's source nor be written.
+    static const QString MsgDanificado;        // "Dados do equipamento danificados."
+    static const QString MsgEscritaDanificado; // "... leia o equipamento antes de escrever."
+
     Equipamento();
     // Loads the template with defaults when the name is not empty; see LoadError().
     explicit Equipamento(const QString &templateFile);
@@ -75,13 +80,20 @@ public:
     GrupoVars &GetGroup(uint32_t index) const { return *groups.at(index); }
     // The first list with this id, or null.
     Lista::ListaItens *FindList(uint32_t id) const;
+    // FindList as the variable factory asks for it; valid while the device lives.
+    Lista::Busca BuscaListas() const
+    {
+        return [this](uint32_t id) -> const Lista::ListaItens * { return FindList(id); };
+    }
 
     // The data block of the current values; null when the device has no known mode.
-    // In "vxconfigs" mode tam_bloco becomes the block's length.
+    // In "vxconfigs" mode tam_bloco becomes the block's length. A damaged device raises
+    // UserError(MsgDanificado): its defaults are not its values.
     std::unique_ptr<VxBuffer> EncodeData();
     // Sets every variable from a block. Returns false when a "vxconfigs" block is turned
     // down (empty, no start marker, bad checksum): every variable then holds its default
-    // and *rejected says why. Buffer and variable errors propagate as exceptions.
+    // and *rejected says why. Buffer and variable errors propagate as exceptions. A block
+    // taken whole clears the damaged state (a read from the device, a copy onto it).
     [[nodiscard]] bool DecodeData(VxBuffer &buffer, QString *rejected = nullptr);
     void LoadDefaults();
     // Upper-case hexadecimal of EncodeData(); empty when there is no block.
@@ -105,6 +117,14 @@ public:
     // Increment(n) on every variable marked incr_on_copy.
     void IncrementCopies(uint32_t n);
 
+    // Damaged: why the stored block was refused (empty when sound), and that block's text,
+    // kept verbatim so that a save writes it back unchanged.
+    bool Danificado() const { return !motivoDanificado.isEmpty(); }
+    const QString &MotivoDanificado() const { return motivoDanificado; }
+    const QString &DadosGuardados() const { return dadosGuardados; }
+    // Marks the device damaged (reason must not be empty) and gives it its defaults.
+    void MarcarDanificado(const QString &reason, const QString &storedText);
+
     QString nome_equip;
     uint32_t id_equip = 0;
     uint32_t v_dados = 0;
@@ -126,4 +146,6 @@ private:
 
     QString loadError;
     QString templatePath;
+    QString motivoDanificado;
+    QString dadosGuardados;
 };

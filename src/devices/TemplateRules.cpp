@@ -38,8 +38,8 @@ QString nomeVar(const Var::Variavel &v)
 void checkStorageSize(const Var::Variavel &v, uint32_t size)
 {
     if (size != 1 && size != 2 && size != 4)
-        throw UserError(
-            QStringLiteral("%1: storage_size deve ser 1, 2 ou 4 (é %2)").arg(nomeVar(v)).arg(size));
+        throw UserError(QStringLiteral("%1: storage_size deve ser 1, 2 ou 4 (é %2)")
+                            .arg(nomeVar(v), QString::number(size)));
 }
 
 Layout layoutOf(const Var::Variavel &v)
@@ -101,8 +101,8 @@ void checkTag(const Var::Variavel &v, QSet<QString> &tags)
     const QString &tag = v.tag;
     if (tag.isEmpty()) throw UserError(QStringLiteral("%1 sem tag").arg(nomeVar(v)));
     if (tag.size() > maxTagLength)
-        throw UserError(
-            QStringLiteral("%1: tag '%2' com mais de %3 caracteres").arg(nomeVar(v), tag).arg(maxTagLength));
+        throw UserError(QStringLiteral("%1: tag '%2' com mais de %3 caracteres")
+                            .arg(nomeVar(v), tag, QString::number(maxTagLength)));
     for (QChar c : tag)
         if (c.unicode() == 0 || c.unicode() > 0xFF)
             throw UserError(QStringLiteral("%1: tag '%2' com caractere não permitido").arg(nomeVar(v), tag));
@@ -118,11 +118,8 @@ void checkRawFit(const Var::Variavel &v, const Layout &l, uint64_t limit, const 
     const uint64_t end = uint64_t(v.offset) + l.rawWidth;
     if (end > limit)
         throw UserError(QStringLiteral("%1 ocupa os bytes %2 a %3, além %4 (%5 bytes)")
-                            .arg(nomeVar(v))
-                            .arg(v.offset)
-                            .arg(end - 1)
-                            .arg(what)
-                            .arg(limit));
+                            .arg(nomeVar(v), QString::number(v.offset), QString::number(end - 1), what,
+                                 QString::number(limit)));
 }
 // The members of a record are laid out like a small raw block of `size` bytes.
 void checkMembers(const Var::VarStruct &record)
@@ -146,16 +143,14 @@ void checkHeader(const Equipamento &device)
     if (!raw) return;
     if (device.tam_bloco > maxRawBlock)
         throw UserError(QStringLiteral("tam_bloco %1 acima do limite de %2 bytes")
-                            .arg(device.tam_bloco)
-                            .arg(maxRawBlock));
+                            .arg(QString::number(device.tam_bloco), QString::number(maxRawBlock)));
     const Var::VarUnsigned *c = device.checksumVar.get();
     if (!c) throw UserError(QStringLiteral("modelo 'raw' sem o elemento <var> do checksum"));
     if (c->storage_size != 2 && c->storage_size != 4)
         throw UserError(QStringLiteral("checksum: storage_size deve ser 2 ou 4 (é %1)").arg(c->storage_size));
     if (c->min != 0 || c->max < 65535)
         throw UserError(QStringLiteral("checksum: os limites devem admitir de 0 a 65535 (min %1, max %2)")
-                            .arg(c->min)
-                            .arg(c->max));
+                            .arg(QString::number(c->min), QString::number(c->max)));
     checkRawFit(*c, {c->storage_size, 0, false}, device.tam_bloco, QStringLiteral("do tamanho do bloco"));
 }
 
@@ -174,10 +169,9 @@ void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QSt
     if (!l.writesEntry) return;
     checkTag(var, tags);
     if (l.entryLength > maxEntryLength)
-        throw UserError(QStringLiteral("%1: valor de %2 bytes, acima do limite de %3 de uma entrada")
-                            .arg(nomeVar(var))
-                            .arg(l.entryLength)
-                            .arg(maxEntryLength));
+        throw UserError(
+            QStringLiteral("%1: valor de %2 bytes, acima do limite de %3 de uma entrada")
+                .arg(nomeVar(var), QString::number(l.entryLength), QString::number(maxEntryLength)));
 }
 
 } // namespace TemplateRules

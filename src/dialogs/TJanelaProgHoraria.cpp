@@ -1,5 +1,6 @@
 #include "TJanelaProgHoraria.h"
 
+#include "DigitacaoHora.h"
 #include "common/Regional.h"
 #include "model/VarProgHoraria.h"
 
@@ -26,6 +27,7 @@ QTimeEdit *seletorHora(QWidget *pai)
     editor->setDisplayFormat(QStringLiteral("HH") + Regional::timeSeparator() + QStringLiteral("mm"));
     editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     editor->setAlignment(Qt::AlignCenter);
+    DigitacaoHora::preparar(editor);
     return editor;
 }
 } // namespace

@@ -10,30 +10,29 @@
 #include "VarProgHoraria.h"
 #include "VarStruct.h"
 #include "VarText.h"
-#include "devices/Equipamento.h"
 
 #include <QLatin1StringView>
 #include <iterator>
 
 namespace
 {
-using Maker = std::unique_ptr<Var::Variavel> (*)(Equipamento &, const QDomElement &);
+using Maker = std::unique_ptr<Var::Variavel> (*)(const Lista::Busca &, const QDomElement &);
 
-template <class T> std::unique_ptr<Var::Variavel> make(Equipamento &, const QDomElement &e)
+template <class T> std::unique_ptr<Var::Variavel> make(const Lista::Busca &, const QDomElement &e)
 {
     return std::make_unique<T>(e);
 }
 
 // The list is resolved before the variable is built; an unknown id leaves it without one.
-std::unique_ptr<Var::Variavel> makeLista(Equipamento &equipamento, const QDomElement &e)
+std::unique_ptr<Var::Variavel> makeLista(const Lista::Busca &listas, const QDomElement &e)
 {
     const uint32_t id = TemplateAttrs::requiredU32(e, QStringLiteral("lista_id"));
-    return std::make_unique<Var::VarLista>(e, equipamento.FindList(id));
+    return std::make_unique<Var::VarLista>(e, listas ? listas(id) : nullptr);
 }
 
-std::unique_ptr<Var::Variavel> makeStruct(Equipamento &equipamento, const QDomElement &e)
+std::unique_ptr<Var::Variavel> makeStruct(const Lista::Busca &listas, const QDomElement &e)
 {
-    return std::make_unique<Var::VarStruct>(equipamento, e);
+    return std::make_unique<Var::VarStruct>(listas, e);
 }
 
 struct Entry {
@@ -60,11 +59,11 @@ const Entry table[] = {
 };
 } // namespace
 
-std::unique_ptr<Var::Variavel> CriaVariavel(Equipamento &equipamento, const QDomElement &element)
+std::unique_ptr<Var::Variavel> CriaVariavel(const Lista::Busca &listas, const QDomElement &element)
 {
     const QString tipo = TemplateAttrs::required(element, QStringLiteral("tipo")).toLower();
     for (const Entry &entry : table) {
-        if (tipo == entry.keyword) return entry.maker ? entry.maker(equipamento, element) : nullptr;
+        if (tipo == entry.keyword) return entry.maker ? entry.maker(listas, element) : nullptr;
     }
     return nullptr;
 }

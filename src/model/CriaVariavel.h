@@ -1,8 +1,9 @@
 #pragma once
+#include "ListaItens.h"
+
 #include <QDomElement>
 #include <memory>
 
-class Equipamento;
 namespace Var
 {
 class Variavel;
@@ -10,6 +11,6 @@ class Variavel;
 
 // Builds the variable an element of a device template declares, chosen by its "tipo"
 // (any letter case). Returns null for a "tipo" outside the table; raises UserError when
-// the element's attributes do not convert. `equipamento` is the device template being
-// built: list variables find their item list in it and structs build their members.
-std::unique_ptr<Var::Variavel> CriaVariavel(Equipamento &equipamento, const QDomElement &element);
+// the element's attributes do not convert. List variables find their item list through
+// `listas` (which may be empty: no lists), and structs hand it on to their members.
+std::unique_ptr<Var::Variavel> CriaVariavel(const Lista::Busca &listas, const QDomElement &element);

@@ -69,7 +69,7 @@ bool optionalBool(const QDomElement &e, const QString &name, bool fallback)
 
 QString describe(const QDomElement &e)
 {
-    return QStringLiteral("<%1> (linha %2)").arg(e.tagName()).arg(e.lineNumber());
+    return QStringLiteral("<%1> (linha %2)").arg(e.tagName(), QString::number(e.lineNumber()));
 }
 
 } // namespace TemplateAttrs

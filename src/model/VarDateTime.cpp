@@ -14,10 +14,11 @@ namespace Var
 namespace
 {
 
-// Day 0 or month 0, or a day the month does not have, is no date.
+// Day 0 or month 0, a day the month does not have, or a year past 9999 (where the platform's
+// dates end, so it could be neither shown nor typed back) is no date.
 double dateFromFields(int day, int month, int year)
 {
-    if (day == 0 || month == 0) return 0;
+    if (day == 0 || month == 0 || year < 1 || year > 9999) return 0;
     const QDate date(year, month, day);
     return date.isValid() ? PlatformDateTime::fromDate(date) : 0;
 }
@@ -48,9 +49,9 @@ void VarDate::SetValueAsString(const QString &text)
         value = 0;
         return;
     }
-    const auto date = Regional::parseDate(text);
-    if (!date) throw UserError(QStringLiteral("Data inválida: '%1'").arg(text));
-    value = PlatformDateTime::fromDate(*date);
+    // A text that is no date leaves the value as it was, without a message: the editor's
+    // picker cannot produce one, and the text forms check before they set (DeviceText).
+    if (const auto date = Regional::parseDate(text)) value = PlatformDateTime::fromDate(*date);
 }
 
 QString VarDate::GetValueAsString() const

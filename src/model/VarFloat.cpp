@@ -7,6 +7,7 @@
 #include "common/UserError.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Var
 {
@@ -43,6 +44,8 @@ float bound(const QDomElement &e, const QString &name)
 // zero: "-0,00" would read back as a different text.
 QString shown(double v, int places)
 {
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("+Inf") : QStringLiteral("-Inf");
     QString text = Regional::formatFixed(v, places);
     const bool zero = std::none_of(text.cbegin(), text.cend(),
                                    [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
@@ -68,9 +71,19 @@ VarFloat::VarFloat(const QDomElement &e)
 
 void VarFloat::SetValueAsString(const QString &text)
 {
+    auto outOfRange = [this] {
+        return UserError(QStringLiteral("Valor da variável '") + descricao +
+                         QStringLiteral("' deve estar entre ") + Regional::formatGeneral(min, 15) +
+                         QStringLiteral(" e ") + Regional::formatGeneral(max, 15));
+    };
+    // What a device may hold and the pages show, but no typed value: outside every range.
+    const QString t = text.trimmed();
+    for (const char *special : {"NaN", "Inf", "+Inf", "-Inf", "Infinity", "+Infinity", "-Infinity"})
+        if (t.compare(QLatin1String(special), Qt::CaseInsensitive) == 0) throw outOfRange();
     const std::optional<float> parsed = Regional::parseFloat(text);
     if (!parsed) throwNotFloat(text);
     float x = *parsed;
+    if (!std::isfinite(x)) throw outOfRange();
     const int places = static_cast<int>(decimais);
     if (x < min || x > max) {
         // A bound shows rounded to `decimais`; that text stands for the bound itself, so every
@@ -81,9 +94,7 @@ void VarFloat::SetValueAsString(const QString &text)
         else if (x > max && text == shown(max, places))
             x = max;
         else
-            throw UserError(QStringLiteral("Valor da variável '") + descricao +
-                            QStringLiteral("' deve estar entre ") + Regional::formatGeneral(min, 15) +
-                            QStringLiteral(" e ") + Regional::formatGeneral(max, 15));
+            throw outOfRange();
     }
     value = x;
 }

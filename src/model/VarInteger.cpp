@@ -23,15 +23,18 @@ template <typename T> std::optional<T> VarInteger<T>::ParseValue(const QString &
         if (*v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return std::nullopt;
         return static_cast<T>(*v);
     } else {
-        return static_cast<T>(static_cast<quint64>(*v)); // the low 32 bits
+        if (*v < 0 || *v > qint64(std::numeric_limits<T>::max())) return std::nullopt; // never wrapped
+        return static_cast<T>(*v);
     }
 }
 
 template <typename T> void VarInteger<T>::SetValueAsString(const QString &text)
 {
-    const std::optional<T> v = ParseValue(text);
+    // A negative number is below an unsigned variable's range, not a value to wrap around.
+    const bool negative = std::is_unsigned_v<T> && IntegerCodec::parseScaled(text, decimais).value_or(0) < 0;
+    const std::optional<T> v = negative ? std::optional<T>(min) : ParseValue(text);
     if (!v) throw UserError(QStringLiteral("Impossível salvar valor '") + text + QLatin1Char('\''));
-    if (*v < min || *v > max)
+    if (negative || *v < min || *v > max)
         throw UserError(QStringLiteral("Valor da variável '") + descricao +
                         QStringLiteral("' deve estar entre ") + QString::number(min) + QStringLiteral(" e ") +
                         QString::number(max));

@@ -22,11 +22,11 @@ uint32_t requiredSize(const QDomElement &e)
 }
 } // namespace
 
-VarStruct::VarStruct(Equipamento &equipamento, const QDomElement &e)
+VarStruct::VarStruct(const Lista::Busca &listas, const QDomElement &e)
     : Variavel(TipoStruct, e), size(requiredSize(e))
 {
     for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        std::unique_ptr<Variavel> member = CriaVariavel(equipamento, child);
+        std::unique_ptr<Variavel> member = CriaVariavel(listas, child);
         if (!member) continue;
         member->LoadDefault();
         members.push_back(std::move(member));

@@ -1,10 +1,9 @@
 #pragma once
+#include "ListaItens.h"
 #include "Variavel.h"
 
 #include <memory>
 #include <vector>
-
-class Equipamento;
 
 namespace Var
 {
@@ -16,9 +15,9 @@ namespace Var
 class VarStruct : public Variavel
 {
 public:
-    // Builds the members from the element's children with the device template being built;
+    // Builds the members from the element's children, their item lists found through `listas`;
     // children of an unknown "tipo" are skipped.
-    VarStruct(Equipamento &equipamento, const QDomElement &element);
+    VarStruct(const Lista::Busca &listas, const QDomElement &element);
     ~VarStruct() override;
 
     void SetValueAsString(const QString &text) override;

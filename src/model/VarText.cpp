@@ -114,9 +114,7 @@ void VarString::SaveToBuffer(VxBuffer &buf) const
     constexpr qsizetype maxLength = 0xFFFF - 1;
     if (value.size() > maxLength)
         throw UserError(QStringLiteral("Texto de '%1' longo demais para ser salvo: %2 caracteres (máximo %3)")
-                            .arg(descricao)
-                            .arg(value.size())
-                            .arg(maxLength));
+                            .arg(descricao, QString::number(value.size()), QString::number(maxLength)));
     buf.AddString(tag);
     buf.AddLength(static_cast<uint32_t>(value.size()) + 1);
     // AddString appends the characters and the zero byte.
@@ -179,10 +177,7 @@ void VarSenha::SetValueAsString(const QString &text)
         throw UserError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
     if (*d < min || *d > max)
         throw UserError(QStringLiteral("Valor da variável '%1' deve estar entre %2 e %3 V = %4")
-                            .arg(descricao)
-                            .arg(min)
-                            .arg(max)
-                            .arg(*d));
+                            .arg(descricao, QString::number(min), QString::number(max), QString::number(*d)));
     // The typed digits are the hexadecimal digits of the stored number.
     const auto h = parseHex(text);
     if (!h) throw UserError(QStringLiteral("Impossível salvar valor '%1'").arg(text));

@@ -58,8 +58,7 @@ QString motivoHex(const QString &text)
         const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (!hex)
             return QStringLiteral("o caractere '%1' na posição %2 de 'configs' não é hexadecimal")
-                .arg(QString(text[i]))
-                .arg(i + 1);
+                .arg(QString(text[i]), QString::number(i + 1));
     }
     if (text.size() % 2 != 0)
         return QStringLiteral("'configs' tem um número ímpar de dígitos hexadecimais (%1)").arg(text.size());
@@ -104,27 +103,31 @@ std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
         falha(linhaEquip(nome, *device, QStringLiteral("o catálogo de templates não existe mais")));
     const auto modelo = catalogo->Find(device->id_equip, device->v_dados);
     if (!modelo)
-        throw ProjectLoadError(
-            ProjectLoadError::MissingTemplate,
-            MsgTemplateAusente.arg(nome, device->end_string).arg(device->id_equip).arg(device->v_dados));
+        throw ProjectLoadError(ProjectLoadError::MissingTemplate,
+                               MsgTemplateAusente.arg(nome, device->end_string,
+                                                      QString::number(device->id_equip),
+                                                      QString::number(device->v_dados)));
     if (!modelo->nome_equip.isEmpty()) nome = modelo->nome_equip;
     if (!device->LoadTemplate(modelo->arquivo, false)) falha(linhaEquip(nome, *device, device->LoadError()));
 
     // A block cut short or replaced by defaults would be written back by the next save.
     if (!element.hasAttribute(AttrConfigs))
         falha(linhaEquip(nome, *device, QStringLiteral("o atributo 'configs' não existe")));
+    // A block that cannot be taken leaves the device damaged, not the project closed: it holds
+    // its defaults and keeps the stored text, which the next save writes back unchanged.
     const QString configs = element.attribute(AttrConfigs);
     reason = motivoHex(configs);
-    if (!reason.isEmpty()) falha(linhaEquip(nome, *device, reason));
     bool accepted = false;
-    try {
-        accepted = device->SetDataText(configs, &reason);
-    } catch (const UserError &e) {
-        reason = e.message();
-    } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+    if (reason.isEmpty()) {
+        try {
+            accepted = device->SetDataText(configs, &reason);
+        } catch (const UserError &e) {
+            reason = e.message();
+        } catch (const std::exception &e) {
+            reason = QString::fromUtf8(e.what());
+        }
     }
-    if (!accepted) falha(linhaEquip(nome, *device, reason));
+    if (!accepted) device->MarcarDanificado(reason, configs);
     device->modified = false;
     return device;
 }
@@ -234,6 +237,25 @@ std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &facto
     return projeto;
 }
 
+QString AvisoDanificados(const Projeto &projeto)
+{
+    QStringList linhas;
+    for (int r = 0; r < projeto.Count(); ++r) {
+        const Rede &rede = *projeto.At(r);
+        for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
+            const Equipamento &device = *rede.equips.At(i);
+            if (device.Danificado())
+                linhas << QStringLiteral("Rede '%1': ").arg(rede.nome) +
+                              linhaEquip(device.nome_equip, device, device.MotivoDanificado());
+        }
+    }
+    if (linhas.isEmpty()) return {};
+    return QStringLiteral(
+               "Os dados guardados destes equipamentos estão danificados. Eles foram abertos com os "
+               "valores padrão do modelo e só poderão ser escritos depois de lidos do equipamento:\n") +
+           linhas.join(QLatin1Char('\n'));
+}
+
 QByteArray ToBytes(const Projeto &projeto)
 {
     QByteArray body;
@@ -256,7 +278,7 @@ QByteArray ToBytes(const Projeto &projeto)
                 const uint32_t tamBloco = device.tam_bloco;
                 QString configs;
                 try {
-                    configs = device.GetDataText();
+                    configs = device.Danificado() ? device.DadosGuardados() : device.GetDataText();
                 } catch (const UserError &e) {
                     throw UserError(linhaEquip(device.nome_equip, device, e.message()));
                 }

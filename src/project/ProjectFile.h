@@ -50,6 +50,10 @@ std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &facto
 // the previous file as it was. Throws UserError (MsgErroSalvar + "\n" + the reason).
 void Save(const QString &path, const Projeto &projeto);
 
+// The one warning after a load that names every damaged device (network, device, address and
+// reason, one line each); empty when none is damaged.
+QString AvisoDanificados(const Projeto &projeto);
+
 // The file's bytes. Throws UserError when a device's data cannot be encoded.
 QByteArray ToBytes(const Projeto &projeto);
 

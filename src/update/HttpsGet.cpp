@@ -57,6 +57,12 @@ QString tlsFailureText(const QList<QSslError> &errors)
 
 QString otherFailureText(const QNetworkReply &reply, const QList<QSslError> &sslErrors)
 {
+    // An answer compressed by the server (gzip, deflate) that does not inflate.
+    if (reply.errorString().startsWith(QLatin1String("Decompression failed"))) {
+        const QString encoding = QString::fromLatin1(reply.rawHeader("Content-Encoding")).trimmed();
+        return QStringLiteral("resposta compactada (%1) que não pôde ser descompactada: dados inválidos")
+            .arg(encoding.isEmpty() ? QStringLiteral("?") : encoding);
+    }
     switch (reply.error()) {
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("redirecionamento para endereço não seguro recusado");

@@ -45,6 +45,13 @@ QString updateStamp(const QDateTime &when)
     return QString::asprintf("%04d/%02d/%02d_%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
 }
+// An index names at least one file: a page of the host or an empty list is no index.
+bool hasEntries(const QDomDocument &index)
+{
+    for (QDomElement e = index.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!e.attribute(QStringLiteral("Nome")).isEmpty()) return true;
+    return false;
+}
 } // namespace
 
 TemplatesThread::TemplatesThread(TemplatesUpdateView *view, QObject *receiver, TemplatesThreadOptions options,
@@ -138,21 +145,32 @@ void TemplatesThread::work()
     bool completed = false;
     while (!isInterruptionRequested() && !completed) {
         log(QStringLiteral("Baixando templates.xml..."));
+        const QString indexPath = equipDir + QStringLiteral("/templates.xml");
         QByteArray indexBytes;
-        if (!Baixar(idArquivo, equipDir + QStringLiteral("/templates.xml"), Kind::Index, &indexBytes)) {
+        if (!Baixar(idArquivo, indexPath, Kind::Index, &indexBytes)) {
             log(QStringLiteral("...erro!"));
             waitRetry();
             continue;
         }
-        log(QStringLiteral("...ok"));
 
+        // Checked before it replaces the old index: an unusable one ends the update for this run
+        // and leaves both the old index and the date of the last pass.
         QDomDocument index;
-        if (const auto reason =
-                TemplatesUpdate::parseXml(indexBytes, IndexMaxSize, QStringLiteral("templates.xml"), index)) {
-            // An unusable index ends the update for this run.
+        auto reason =
+            TemplatesUpdate::parseXml(indexBytes, IndexMaxSize, QStringLiteral("templates.xml"), index);
+        if (!reason && !hasEntries(index))
+            reason = QStringLiteral("Arquivo 'templates.xml' sem nenhum arquivo de template");
+        if (reason) {
             log(QStringLiteral("Erro: ") + *reason);
+            log(QStringLiteral("...erro!"));
             return;
         }
+        if (!writeFile(indexPath, indexBytes)) {
+            log(QStringLiteral("...erro!"));
+            return;
+        }
+        log(QStringLiteral("...ok"));
+        if (isInterruptionRequested()) continue; // checked between files
         post([](TemplatesUpdateView &v) { v.ShowPanelTemplates(true); });
 
         QList<QDomElement> entries;
@@ -225,7 +243,7 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
         log(QStringLiteral("Erro de Socket: Não foi possível se conectar ao servidor."));
         return false;
     case Failure::Http:
-        log(QStringLiteral("Erro de HTTP: %1 %2").arg(result.httpStatus).arg(result.message));
+        log(QStringLiteral("Erro de HTTP: %1 %2").arg(QString::number(result.httpStatus), result.message));
         return false;
     case Failure::Other:
         log(QStringLiteral("Erro: ") + result.message);
@@ -237,9 +255,9 @@ bool TemplatesThread::Baixar(const QString &id, const QString &path, Kind kind, 
         log(QStringLiteral("Erro: arquivo recebido inválido"));
         return false;
     }
-    if (!writeFile(path, result.body)) return false;
     if (received) *received = result.body;
-    return true;
+    // The index is written by the caller, once its contents were checked.
+    return kind == Kind::Index || writeFile(path, result.body);
 }
 
 bool TemplatesThread::writeFile(const QString &path, const QByteArray &bytes)

@@ -46,13 +46,6 @@ Target resolveTarget(const QString &equipDir, const QString &path, const QString
     const QString root = QFileInfo(equipDir).canonicalFilePath();
     if (root.isEmpty()) return refuse(QStringLiteral("pasta '%1' inexistente").arg(equipDir));
 
-    // The updater's own files are never replaced by a download.
-    if (parts.isEmpty()) {
-        for (const char *own : {"templates.ini", "templates.xml", "TemplatesLog.txt"})
-            if (nome.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
-                return refuse(QStringLiteral("nome de arquivo reservado: '%1'").arg(nome));
-    }
-
     QString current = root;
     for (const QString &part : parts) {
         if (part == QLatin1String(".")) continue;
@@ -65,6 +58,13 @@ Target resolveTarget(const QString &equipDir, const QString &path, const QString
             return refuse(QStringLiteral("caminho fora da pasta Equipamentos: '%1'").arg(path));
         if (!QFileInfo(canonical).isDir()) return refuse(QStringLiteral("'%1' não é uma pasta").arg(next));
         current = canonical;
+    }
+
+    // The updater's own files are never replaced by a download, however the folder is spelled.
+    if (current == root) {
+        for (const char *own : {"templates.ini", "templates.xml", "TemplatesLog.txt"})
+            if (nome.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+                return refuse(QStringLiteral("nome de arquivo reservado: '%1'").arg(nome));
     }
 
     const QString target = current + QLatin1Char('/') + nome;

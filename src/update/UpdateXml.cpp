@@ -13,7 +13,8 @@ std::optional<QString> parseXml(const QByteArray &bytes, qint64 maxSize, const Q
                                 QDomDocument &doc)
 {
     if (bytes.size() > maxSize)
-        return QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)").arg(fileName).arg(maxSize);
+        return QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
+            .arg(fileName, QString::number(maxSize));
     QString reason;
     if (!XmlPrescan::check(bytes, fileName, &reason)) return reason;
     QString message;
@@ -21,9 +22,7 @@ std::optional<QString> parseXml(const QByteArray &bytes, qint64 maxSize, const Q
     int column = 0;
     if (!doc.setContent(bytes, false, &message, &line, &column))
         return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): XML mal formado")
-            .arg(fileName)
-            .arg(line)
-            .arg(column);
+            .arg(fileName, QString::number(line), QString::number(column));
     return std::nullopt;
 }
 

@@ -483,7 +483,7 @@ private Q_SLOTS:
         trabalho->start();
         QVERIFY(trabalho->wait(60000));
         QTRY_COMPARE_WITH_TIMEOUT(vistos.size(), 2, 30000);
-        QCOMPARE(vistos[0].first, Mensagens::Tipo::Aviso);
+        QCOMPARE(vistos[0].first, Mensagens::Tipo::Informacao); // the struct notices inform
         QCOMPARE(vistos[1].first, Mensagens::Tipo::Erro);
         QVERIFY(vistos[0].second && vistos[1].second);
     }
@@ -626,7 +626,8 @@ private Q_SLOTS:
         QCOMPARE(j->GetRede(outra)->configs.bytes(), bytes);
         QFile::remove(pasta.caminho(QStringLiteral("Interfaces/interfaces.ini")));
 
-        // A defaults file that cannot be written: the message reaches the user, the program goes on.
+        // A defaults file that cannot be written: the configuration stays applied, a warning says
+        // it was not kept as the default, and nothing is raised.
         QVERIFY(QDir(pasta.dir.path()).mkpath(QStringLiteral("Interfaces/interfaces.ini")));
         caixas.limpar();
         Roteiro r3;
@@ -634,7 +635,12 @@ private Q_SLOTS:
         j->vtRedes()->setCurrentIndex(outra);
         j->menuRede().miConfigRede->trigger();
         QVERIFY(r3.terminou());
-        QCOMPARE(caixas.textos(Mensagens::Tipo::Erro).size(), 1);
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Erro), QStringList());
+        const QStringList avisos = caixas.textos(Mensagens::Tipo::Aviso);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(
+            avisos[0].startsWith("A configuração foi aplicada à rede, mas não pôde ser guardada como padrão"),
+            qPrintable(avisos[0]));
         QVERIFY(j->isVisible());
         QDir(pasta.caminho(QStringLiteral("Interfaces/interfaces.ini"))).removeRecursively();
     }

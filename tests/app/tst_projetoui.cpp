@@ -2,7 +2,9 @@
 // before opening, each way a load can fail and what stays of the previous project.
 #include "AppFixture.h"
 #include "TestMain.h"
+#include "app/EditorPaginas.h"
 #include "app/PainelCabecalho.h"
+#include "app/RedesModel.h"
 #include "app/RedesView.h"
 #include "devices/Equipamento.h"
 #include "dialogs/TJanelaAddEditRede.h"
@@ -11,9 +13,13 @@
 #include "project/Projeto.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 using namespace AppFixture;
@@ -252,9 +258,6 @@ private Q_SLOTS:
         QTest::newRow("missingTemplate")
             << "data/sem_template.pjc"
             << "O equipamento 'Fantasma', endereço: 3, ID: 9999, versão: 1" << false;
-        QTest::newRow("corruptBlock") << "data/bloco_corrompido.pjc"
-                                      << "Não foi possível carregar o projeto.\n"
-                                      << false;
         QTest::newRow("pluginNotLoaded") << "data/sem_plugin.pjc"
                                          << "Não foi possível carregar o projeto.\n"
                                          << false;
@@ -292,6 +295,81 @@ private Q_SLOTS:
             QVERIFY(j->arquivoProjeto().isEmpty());
             QVERIFY(!j->btAddEquip()->isEnabled());
         }
+    }
+
+    // A device whose stored block is damaged opens with the rest: named in one warning, shown
+    // in red, pages without editors, never the source of a copy; a copy onto it mends it.
+    void damagedDevice()
+    {
+        const QString fc = lerHex(QFINDTESTDATA("data/fc10_v1.hex"));
+        const QString arquivo = pasta.caminho(QStringLiteral("danificado.pjc"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            (R"(<?xml version="1.0"?><projeto><redes><rede desc="Simulador" nome="A" dll="libsimulador.so" )"
+             R"(configs=""><equips><equip nome="FC" end_string="3" end="3" local="" id="410" v_dados="1" )"
+             R"(configs="5C3D4G"/><equip nome="FC" end_string="4" end="4" local="" id="410" v_dados="1" )"
+             R"(configs=")" +
+             fc + R"("/></equips></rede></redes></projeto>)")
+                .toUtf8());
+        f.close();
+
+        auto j = janela();
+        caixas.limpar();
+        caixas.arquivo(arquivo);
+        j->btAbrir()->click();
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Erro), QStringList());
+        const QString motivo = QStringLiteral("o caractere 'G' na posição 6 de 'configs' não é hexadecimal");
+        const QStringList avisos = caixas.textos(Mensagens::Tipo::Aviso);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos[0].endsWith("\nRede 'A': Equipamento 'Controlador de Fancoil FC-10', endereço: 3: " +
+                                    motivo),
+                 qPrintable(avisos[0]));
+        QCOMPARE(j->arquivoProjeto(), arquivo);
+        QVERIFY(!j->projetoModificado());
+
+        const QModelIndex rede = j->modelo()->index(0, 0);
+        const QModelIndex ruim = j->modelo()->index(0, 0, rede);
+        const QModelIndex bom = j->modelo()->index(1, 0, rede);
+        const QModelIndex endereco = ruim.siblingAtColumn(RedesModel::ColEndereco);
+        QCOMPARE(endereco.data().toString(), QStringLiteral("Dados danificados"));
+        QCOMPARE(endereco.data(Qt::ToolTipRole).toString(), motivo);
+        QCOMPARE(endereco.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(bom.siblingAtColumn(RedesModel::ColEndereco).data().toString(), QStringLiteral("4"));
+
+        // Every page holds the one line, and nothing to edit.
+        j->vtRedes()->setCurrentIndex(ruim);
+        QVERIFY(j->paginas()->paginaCount() > 0);
+        for (int i = 0; i < j->pcEquip()->count(); ++i) {
+            auto *pagina = qobject_cast<QScrollArea *>(j->pcEquip()->widget(i));
+            QVERIFY(pagina && pagina->widget());
+            const auto filhos = pagina->widget()->findChildren<QWidget *>();
+            QCOMPARE(filhos.size(), 1);
+            auto *linha = qobject_cast<QLabel *>(filhos.first());
+            QVERIFY(linha);
+            QCOMPARE(linha->text(), EditorPaginas::MsgPaginaDanificada);
+        }
+
+        // Never the source of a copy.
+        Equipamento *eBom = j->modelo()->equipDe(bom);
+        Equipamento *eRuim = j->modelo()->equipDe(ruim);
+        const QString dadosBom = eBom->GetDataText();
+        std::unique_ptr<QMimeData> deRuim(j->modelo()->mimeData({ruim}));
+        j->vtRedesDragDrop(deRuim.get(), bom);
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Erro), QStringList{"Dados do equipamento danificados."});
+        QCOMPARE(eBom->GetDataText(), dadosBom);
+        QVERIFY(!j->projetoModificado());
+
+        // A copy onto it gives it values again.
+        caixas.limpar();
+        caixas.sim();
+        std::unique_ptr<QMimeData> deBom(j->modelo()->mimeData({bom}));
+        j->vtRedesDragDrop(deBom.get(), ruim);
+        QVERIFY(!eRuim->Danificado());
+        QCOMPARE(eRuim->GetDataText(), dadosBom);
+        QCOMPARE(endereco.data().toString(), QStringLiteral("3"));
+        QVERIFY(j->projetoModificado());
+        QVERIFY(j->pcEquip()->widget(0)->findChildren<QLabel *>(QStringLiteral("lbDanificado")).isEmpty());
     }
 
     void withoutNetworksElement()

@@ -15,7 +15,12 @@ extern const CommInterfaceOps tst_ops;
 typedef void (*TestLogFn)(const char *event);
 static TestLogFn logFn;
 
-TAVIX_PLUGIN_EXPORT void tst_SetLog(TestLogFn fn);
+#ifdef __cplusplus
+#define TST_C_LINKAGE extern "C"
+#else
+#define TST_C_LINKAGE
+#endif
+TST_C_LINKAGE TAVIX_PLUGIN_EXPORT void tst_SetLog(TestLogFn fn);
 void tst_SetLog(TestLogFn fn)
 {
     logFn = fn;
@@ -37,6 +42,9 @@ static void opDestroy(CommInterface *object)
 {
     note("Destroy");
     free(object);
+#ifdef THROW_ON_DESTROY
+    throw 42; /* compiled as C++ only */
+#endif
 }
 
 static void opSetConfigs(CommInterface *object, const TavixConfigs *configs)
@@ -50,8 +58,16 @@ static void opSetConfigs(CommInterface *object, const TavixConfigs *configs)
     note("SetConfigs");
 }
 
+#ifdef UNRESOLVED_SYMBOL
+/* No library provides it: binding every symbol at load must refuse this file. */
+extern int tst_no_such_function(void);
+#endif
+
 static bool opConnect(CommInterface *object)
 {
+#ifdef UNRESOLVED_SYMBOL
+    if (tst_no_such_function()) return false;
+#endif
     ((TestInterface *)object)->connected = true;
     note("Connect");
     return true;

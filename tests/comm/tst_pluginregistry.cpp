@@ -141,6 +141,8 @@ private Q_SLOTS:
             << QStringLiteral("Função ShowConfigDialog não encontrada em 'ruim.so'");
         QTest::newRow("abiVersion2") << QByteArray(TSTPLUG_ABI2_PATH)
                                      << QStringLiteral("Versão 2 da interface não suportada em 'ruim.so'");
+        QTest::newRow("unresolvedSymbol")
+            << QByteArray(TSTPLUG_UNRESOLVED_PATH) << QStringLiteral("Erro ao ler arquivo 'ruim.so'");
     }
     void refused()
     {
@@ -208,6 +210,20 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"StopSearch", "Destroy"}));
     }
 
+    // A plug-in that throws out of Destroy is logged, never the end of the program.
+    void destroyThrows()
+    {
+        install(TSTPLUG_THROWS_PATH, QStringLiteral("lanca.so"));
+        PluginRegistry registry;
+        registry.LoadPlugins();
+        hookLog(interfacesDir() + QStringLiteral("/lanca.so"));
+        auto comm = registry.CreateInterfaceFor(QStringLiteral("lanca.so"));
+        QVERIFY(comm);
+        QTest::ignoreMessage(QtWarningMsg, "Erro ao liberar a interface.");
+        comm.reset();
+        QCOMPARE(events, QStringList({"StopSearch", "Destroy"}));
+    }
+
     // An object whose operation table has a hole is destroyed at once, never handed out.
     void incompleteOperations()
     {
@@ -250,6 +266,19 @@ private Q_SLOTS:
         QVERIFY(ini.load(PluginRegistry::interfacesIniPath()));
         QCOMPARE(ini.value(QStringLiteral("Teste"), QStringLiteral("configs"), QString()),
                  QStringLiteral("CAFEBABE"));
+
+        // A plug-in without a description keeps its defaults under its file name.
+        install(TSTPLUG_NODESCRIPTION_PATH, QStringLiteral("anonimo.so"));
+        PluginRegistry withAnonymous;
+        withAnonymous.LoadPlugins();
+        InterfaceConfigs anonymous(QByteArray("\x0A\x0B"));
+        withAnonymous.SaveDefaultConfigs(QStringLiteral("anonimo.so"), anonymous);
+        InterfaceConfigs back;
+        QVERIFY(withAnonymous.ApplyDefaultConfigs(QStringLiteral("anonimo.so"), back, nullptr));
+        QCOMPARE(back.ToHex(), QStringLiteral("0A0B"));
+        QVERIFY(ini.load(PluginRegistry::interfacesIniPath()));
+        QCOMPARE(ini.value(QStringLiteral("anonimo.so"), QStringLiteral("configs"), QString()),
+                 QStringLiteral("0A0B"));
 
         // An empty value keeps the plug-in's defaults.
         ini.setValue(QStringLiteral("Teste"), QStringLiteral("configs"), QString());

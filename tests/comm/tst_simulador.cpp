@@ -207,6 +207,11 @@ private Q_SLOTS:
             deep += "</x>";
         QTest::newRow("tooDeep") << deep + "</simulador>" << QStringLiteral("aninhados");
         QTest::newRow("wrongRoot") << head + "<rede/>" << QStringLiteral("simulador");
+        QByteArray crowded = head + "<simulador>\n<equip end=\"1\"";
+        for (int i = 0; i < 60000; ++i)
+            crowded += " a" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("tooManyAttributes")
+            << crowded + "/></simulador>" << QStringLiteral("elemento com mais de 1024 atributos (linha 2)");
         QTest::newRow("missingEnd") << head + "<simulador><equip id_equip=\"1\"/></simulador>"
                                     << QStringLiteral("'end'");
         QTest::newRow("repeatedEnd") << head + "<simulador><equip end=\"5\"/><equip end=\"5\"/></simulador>"

@@ -223,6 +223,62 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("; Configura\xe7\xe3o\r\n[Se\xe7\xe3o]\r\nk=2\r\n"));
     }
 
+    // A byte order mark before text that is not UTF-8 is still a mark, never part of the first
+    // line: the section is found, and the file comes back with the mark and its Latin-1 bytes.
+    void bomBeforeLatin1()
+    {
+        IniFile ini;
+        ini.fromBytes("\xEF\xBB\xBF[SYS]\nNome=Jos\xE9\n");
+        QCOMPARE(ini.sections(), QStringList{"SYS"});
+        QCOMPARE(ini.value(QStringLiteral("SYS"), QStringLiteral("Nome")), std::optional<QString>("José"));
+        QCOMPARE(ini.toBytes(), QByteArray("\xEF\xBB\xBF[SYS]\nNome=Jos\xE9\n"));
+        ini.setValue(QStringLiteral("SYS"), QStringLiteral("Servidor"), QStringLiteral("x"));
+        QCOMPARE(ini.toBytes(), QByteArray("\xEF\xBB\xBF[SYS]\nNome=Jos\xE9\nServidor=x\n"));
+    }
+
+    // Past the cap a file is neither read nor replaced; a device that never ends is cut at it.
+    void sizeCap_data()
+    {
+        QTest::addColumn<qint64>("size"); // -1: a link to /dev/zero
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("atCap") << IniFile::MaxBytes << true;
+        QTest::newRow("overCap") << IniFile::MaxBytes + 1 << false;
+        QTest::newRow("endlessDevice") << qint64(-1) << false;
+    }
+    void sizeCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("a.ini"));
+        QByteArray bytes;
+        if (size < 0) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            bytes = "[A]\nx=" + QByteArray(size - 7, 'v') + '\n';
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        }
+        IniFile ini;
+        QString error;
+        QCOMPARE(ini.load(path, &error), accepted);
+        if (accepted) {
+            QCOMPARE(ini.value(QStringLiteral("A"), QStringLiteral("x"))->size(), size - 7);
+            return;
+        }
+        QCOMPARE(error,
+                 QStringLiteral("Erro ao ler arquivo '%1': maior que o limite de 1048576 bytes").arg(path));
+        QVERIFY(ini.sections().isEmpty());
+        if (size < 0) return;
+        ini.setValue(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+        QVERIFY(!ini.save(path, &error));
+        QCOMPARE(error, QStringLiteral("Erro ao gravar arquivo '%1'").arg(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
     // A full disk: a file that fits the save file's buffer used to be committed cut.
     void saveOnFullDisk()
     {

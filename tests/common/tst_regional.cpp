@@ -139,7 +139,16 @@ private Q_SLOTS:
             row("oneDigit") << "5/3/2024" << QDate(2024, 3, 5) << true;
             row("trimmed") << "  05/03/2024 " << QDate(2024, 3, 5) << true;
             row("twoDigitYear") << "05/03/24" << QDate(2024, 3, 5) << true;
-            row("twoDigitYear99") << "1/1/99" << QDate(2099, 1, 1) << true;
+            // Two digits: the century window of 50 years before the current one.
+            const int pivot = thisYear - 50;
+            auto window = [&](int yy) { return pivot - pivot % 100 + yy + (pivot % 100 > yy ? 100 : 0); };
+            row("twoDigitYear99") << "1/2/99" << QDate(window(99), 2, 1) << true;
+            row("twoDigitYear00") << "1/2/00" << QDate(window(0), 2, 1) << true;
+            row("twoDigitYearPivot") << QStringLiteral("1/2/%1").arg(pivot % 100, 2, 10, QLatin1Char('0'))
+                                     << QDate(pivot, 2, 1) << true;
+            row("twoDigitYearBeforePivot")
+                << QStringLiteral("1/2/%1").arg((pivot + 99) % 100, 2, 10, QLatin1Char('0'))
+                << QDate(pivot + 99, 2, 1) << true;
             row("noYear") << "05/03" << QDate(thisYear, 3, 5) << false;
             row("leapDay") << "29/02/2024" << QDate(2024, 2, 29) << true;
             row("notLeap") << "29/02/2023" << QDate() << true;

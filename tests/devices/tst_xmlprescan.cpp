@@ -14,6 +14,15 @@ class TestXmlPrescan : public QObject
         return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
     }
 
+    // An element <e> with n attributes; `value` is the text of each value.
+    static QByteArray crowded(int n, const QByteArray &value = "1")
+    {
+        QByteArray xml = "<r>\n <e";
+        for (int i = 0; i < n; ++i)
+            xml += " a" + QByteArray::number(i) + "='" + value + "'";
+        return xml + "/>\n</r>";
+    }
+
 private Q_SLOTS:
     void check_data()
     {
@@ -32,6 +41,18 @@ private Q_SLOTS:
         QTest::newRow("unclosed") << QByteArray("<a>\n<b>\n</a>") << "(linha 3, coluna 4): XML mal formado";
         QTest::newRow("truncated") << QByteArray("<a>\n<b/>") << "o documento XML termina antes do fim";
         QTest::newRow("empty") << QByteArray() << "termina antes do fim";
+        QTest::newRow("attributes1024") << crowded(1024) << QString();
+        QTest::newRow("attributes1025")
+            << crowded(1025) << "(linha 2, coluna 2): elemento com mais de 1024 atributos";
+        QTest::newRow("attributes300000")
+            << crowded(300000) << "(linha 2, coluna 2): elemento com mais de 1024 atributos";
+        QTest::newRow("equalsInValues") << crowded(600, "x=y=z>w") << QString();
+        QTest::newRow("equalsOutsideTags")
+            << QByteArray("<r>a=b").repeated(1) + QByteArray("=").repeated(5000) + "<!-- " +
+                   QByteArray("x='1' ").repeated(2000) + "--><![CDATA[" +
+                   QByteArray("<y a='1' ").repeated(2000) + "]]><?pi " + QByteArray("p='1' ").repeated(2000) +
+                   "?></r>"
+            << QString();
     }
     void check()
     {

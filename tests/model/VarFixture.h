@@ -34,7 +34,7 @@ inline std::unique_ptr<Var::Variavel> build(Equipamento &equipamento, const QStr
 {
     QDomDocument doc;
     if (!doc.setContent(xml)) qFatal("bad fixture: %s", qPrintable(xml));
-    return CriaVariavel(equipamento, doc.documentElement());
+    return CriaVariavel(equipamento.BuscaListas(), doc.documentElement());
 }
 
 // The variable <var attrs/> declares, built with a device of its own; null for a "tipo"
@@ -42,8 +42,7 @@ inline std::unique_ptr<Var::Variavel> build(Equipamento &equipamento, const QStr
 inline std::unique_ptr<Var::Variavel> build(const QString &attrs)
 {
     QDomDocument doc;
-    Equipamento equipamento;
-    return CriaVariavel(equipamento, element(doc, attrs));
+    return CriaVariavel({}, element(doc, attrs));
 }
 
 // The message of the UserError the call raises, or an empty text when it raises none.

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "VarFixture.h"
-#include "devices/Lista.h"
+#include "model/ListaItens.h"
 #include "model/VarIP.h"
 #include "model/VarLista.h"
 

@@ -79,11 +79,13 @@ void TestDateTime::factory()
 {
     QDomDocument doc;
     Equipamento equipamento;
-    const auto date = CriaVariavel(equipamento, element(doc, "tipo='Date' zero='0' ano='1' default='0'"));
+    const auto date =
+        CriaVariavel(equipamento.BuscaListas(), element(doc, "tipo='Date' zero='0' ano='1' default='0'"));
     QVERIFY(dynamic_cast<Var::VarDate *>(date.get()));
     QCOMPARE(int(date->GetTipo()), int(Var::TipoDate));
     QCOMPARE(date->offset, 0u);
-    const auto time = CriaVariavel(equipamento, element(doc, "tipo='TIME' segundos='false' default='08:00'"));
+    const auto time =
+        CriaVariavel(equipamento.BuscaListas(), element(doc, "tipo='TIME' segundos='false' default='08:00'"));
     QVERIFY(dynamic_cast<Var::VarTime *>(time.get()));
     QCOMPARE(int(time->GetTipo()), int(Var::TipoTime));
 }
@@ -185,6 +187,13 @@ void TestDateTime::dateRawLoad_data()
                              << "29/02/2024";
     QTest::newRow("leapDayNotLeapYear") << true << "FF1D0207E7"
                                         << "30/12/1899";
+    // The platform's dates end at 9999: a later year is no date, never one that cannot be typed.
+    QTest::newRow("year9999") << true << "FF1F0C270F"
+                              << "31/12/9999";
+    QTest::newRow("year10000") << true << "FF01012710"
+                               << "30/12/1899";
+    QTest::newRow("year65535") << true << "FF0101FFFF"
+                               << "30/12/1899";
     QTest::newRow("yearZero") << true << "FF01010000"
                               << "30/12/1899";
 }
@@ -292,9 +301,9 @@ void TestDateTime::dateText_data()
                                       << "30/12"
                                       << "";
     QTest::newRow("february31") << "pt_BR" << true << "31/02/2024"
-                                << "01/06/2030" << QStringLiteral("Data inválida: '31/02/2024'");
+                                << "01/06/2030" << QString(); // left as it was, without a message
     QTest::newRow("letters") << "pt_BR" << true << "amanhã"
-                             << "01/06/2030" << QStringLiteral("Data inválida: 'amanhã'");
+                             << "01/06/2030" << QString();
     QTest::newRow("german") << "de_DE" << true << "25.12.2024"
                             << "25.12.2024"
                             << "";
@@ -305,13 +314,15 @@ void TestDateTime::dateText_data()
                                       << "30.12"
                                       << "";
     QTest::newRow("germanBadDate") << "de_DE" << true << "30.02.2024"
-                                   << "01.06.2030" << QStringLiteral("Data inválida: '30.02.2024'");
+                                   << "01.06.2030" << QString();
     QTest::newRow("englishDayFirst") << "en_US" << true << "25/12/2024"
                                      << "25/12/2024"
                                      << "";
     QTest::newRow("englishTwoDigitYear") << "en_US" << true << "1/2/99"
-                                         << "01/02/2099"
+                                         << "01/02/1999"
                                          << "";
+    QTest::newRow("yearPast9999") << "pt_BR" << true << "01/01/10000"
+                                  << "01/06/2030" << QString();
     QTest::newRow("dutchDash") << "nl_NL" << true << "25-12-2024"
                                << "25-12-2024"
                                << "";

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QRegularExpression>
 
+#include <limits>
+
 using namespace VarFixture;
 
 namespace
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void floatText();
     void floatRoundTrip_data();
     void floatRoundTrip();
+    void floatNotANumber_data();
+    void floatNotANumber();
     void floatDefaultComparesRounded();
     void increment_data();
     void increment();
@@ -539,10 +543,15 @@ void TestNumeric::integerText_data()
 
     QTest::newRow("unsignedMax") << "pt_BR" << u << "4294967295"
                                  << "4294967295";
+    // Never wrapped into the 32 bits: a negative number is below the range.
     QTest::newRow("unsignedMinusOne") << "pt_BR" << u << "-1"
-                                      << "4294967295";
-    QTest::newRow("unsignedLow32Bits") << "pt_BR" << u << "99999999999"
-                                       << "1215752191";
+                                      << "Valor da variável 'Tempo' deve estar entre 0 e 4294967295";
+    QTest::newRow("unsignedMinusFive") << "pt_BR" << u << "-5"
+                                       << "Valor da variável 'Tempo' deve estar entre 0 e 4294967295";
+    QTest::newRow("unsignedNegativePoint") << "pt_BR" << unsigned2 << "-0.05"
+                                           << "Valor da variável 'Tempo' deve estar entre 0 e 4294967295";
+    QTest::newRow("unsignedBeyond32Bits") << "pt_BR" << u << "99999999999"
+                                          << "Impossível salvar valor '99999999999'";
     QTest::newRow("unsignedBeyond64Bits") << "pt_BR" << u << "99999999999999999999"
                                           << "Impossível salvar valor '99999999999999999999'";
     QTest::newRow("unsignedText") << "pt_BR" << u << "abc"
@@ -756,10 +765,13 @@ void TestNumeric::floatText_data()
                           << "'abc' is not a valid floating point value";
     QTest::newRow("empty") << "C" << f2 << ""
                            << "'' is not a valid floating point value";
-    QTest::newRow("nan") << "en_US" << f2 << "nan"
-                         << "'nan' is not a valid floating point value";
-    QTest::newRow("inf") << "C" << f2 << "inf"
-                         << "'inf' is not a valid floating point value";
+    // What a device may hold and the pages show, never a typed value.
+    const QString outside = "Valor da variável 'Temp' deve estar entre -1000000 e 1000000";
+    QTest::newRow("nan") << "en_US" << f2 << "nan" << outside;
+    QTest::newRow("NaN") << "pt_BR" << f2 << "NaN" << outside;
+    QTest::newRow("inf") << "C" << f2 << "inf" << outside;
+    QTest::newRow("plusInf") << "pt_BR" << f2 << "+Inf" << outside;
+    QTest::newRow("minusInf") << "pt_BR" << f2 << " -Inf " << outside;
     QTest::newRow("beyondSingle") << "C" << f2 << "1e39"
                                   << "'1e39' is not a valid floating point value";
     QTest::newRow("aboveMax") << "pt_BR" << range << "10,5"
@@ -842,6 +854,31 @@ void TestNumeric::floatRoundTrip()
     QCOMPARE(real->GetValueAsString(), text);
     real->SetValueAsString(real->GetValueAsString());
     QCOMPARE(real->GetValueAsString(), text);
+}
+
+void TestNumeric::floatNotANumber_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << "NaN";
+    QTest::newRow("plusInf") << std::numeric_limits<float>::infinity() << "+Inf";
+    QTest::newRow("minusInf") << -std::numeric_limits<float>::infinity() << "-Inf";
+}
+
+// A device may hold them: shown, and refused when typed back like any value out of range.
+void TestNumeric::floatNotANumber()
+{
+    QFETCH(float, value);
+    QFETCH(QString, shown);
+    const auto var =
+        build(QStringLiteral("tipo='float' descricao='T' min='-5' max='5' default='0' decimais='1' "
+                             "byte_order='LSB'"));
+    VxBuffer block(4);
+    block.SetF32LE(0, value);
+    var->LoadFromBuffer_RAW(block);
+    QCOMPARE(var->GetValueAsString(), shown);
+    checkSetText(*var, shown, QStringLiteral("Valor da variável 'T' deve estar entre -5 e 5"));
+    QCOMPARE(var->GetValueAsString(), shown);
 }
 
 void TestNumeric::floatDefaultComparesRounded()

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "VarFixture.h"
 #include "common/Notifier.h"
-#include "devices/Lista.h"
+#include "model/ListaItens.h"
 #include "model/VarLista.h"
 #include "model/VarStruct.h"
 

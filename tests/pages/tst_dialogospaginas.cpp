@@ -136,6 +136,45 @@ private Q_SLOTS:
         QCOMPARE(p1.min_fim, uint8_t(15));
     }
 
+    // Typed times: a click into the field, or Ctrl+A, puts the digits at the hours; Tab leaves.
+    void programacaoDigitada_data()
+    {
+        QTest::addColumn<bool>("selecionarTudo");
+        QTest::addColumn<int>("clique"); // 0: left of the hours, 1: middle, 2: over the minutes
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("clickHours") << false << 0 << "0730";
+        QTest::newRow("clickMiddle") << false << 1 << "0730";
+        QTest::newRow("clickMinutes") << false << 2 << "07:30";
+        QTest::newRow("ctrlA") << true << 2 << "07:30";
+        QTest::newRow("ctrlAdigits") << true << 1 << "0730";
+    }
+    void programacaoDigitada()
+    {
+        QFETCH(bool, selecionarTudo);
+        QFETCH(int, clique);
+        QFETCH(QString, digitado);
+        auto var = programacao(1);
+        var->GetPeriodo(0) = {0x01, 8, 17, 0, 0};
+        TJanelaProgHoraria dlg(nullptr, *var);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, 60000));
+        QTimeEdit *inicio = dlg.linhas()[0].inicio;
+        QLineEdit *texto = inicio->findChild<QLineEdit *>();
+        QVERIFY(texto);
+        const int x = clique == 0 ? 2 : clique == 1 ? texto->width() / 2 : texto->width() - 4;
+        QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(x, texto->height() / 2));
+        QCoreApplication::processEvents();
+        QVERIFY(inicio->hasFocus());
+        if (selecionarTudo) QTest::keyClick(inicio, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(inicio, digitado);
+        QTest::keyClick(inicio, Qt::Key_Tab);
+        QVERIFY(!inicio->hasFocus());
+        QCOMPARE(inicio->time(), QTime(7, 30));
+        dlg.btOk()->click();
+        QCOMPARE(var->GetPeriodo(0).hora_ini, uint8_t(7));
+        QCOMPARE(var->GetPeriodo(0).min_ini, uint8_t(30));
+    }
+
     void programacaoCancelar()
     {
         auto var = programacao(1);

@@ -320,6 +320,12 @@ private Q_SLOTS:
             << "167772210"
             << "10.0.0.50"
             << "Endereço IP inválido: '10.0.0'. Use quatro números de 0 a 255 separados por pontos.";
+        QTest::newRow("ipOctetAbove255")
+            << cc << "Endereço IP"
+            << "300.1.2.3"
+            << "167772210"
+            << "10.0.0.50"
+            << "Endereço IP inválido: '300.1.2.3'. Use quatro números de 0 a 255 separados por pontos.";
         QTest::newRow("ipZeroAllowed") << cc << "Gateway"
                                        << "0.0.0.0"
                                        << "0"
@@ -506,6 +512,45 @@ private Q_SLOTS:
         QVERIFY(erros.isEmpty());
         QCOMPARE(var->GetValueAsString(), valor);
         QVERIFY(equip->modified);
+    }
+
+    // Typed times: a click into the field, or Ctrl+A, puts the digits at the hours; Tab leaves.
+    void horaDigitada_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<bool>("selecionarTudo");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("click") << "Hora" << false << "0730"
+                               << "07:30";
+        QTest::newRow("ctrlA") << "Hora" << true << "07:30"
+                               << "07:30";
+        QTest::newRow("seconds") << "Hora com segundos" << false << "073015"
+                                 << "07:30:15";
+    }
+    void horaDigitada()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(bool, selecionarTudo);
+        QFETCH(QString, digitado);
+        QFETCH(QString, valor);
+        QVERIFY(montar(QStringLiteral("Paginas.eqp")));
+        jan->tb->setCurrentIndex(1);
+        Var::Variavel *var = variavel(*equip, descricao);
+        var->SetValueAsString(QStringLiteral("08:00"));
+        auto *editor = qobject_cast<QTimeEdit *>(jan->ed->editorDe(var));
+        QVERIFY(editor);
+        editor->setTime(QTime(8, 0));
+        QLineEdit *texto = editor->findChild<QLineEdit *>();
+        QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(texto->width() / 2, texto->height() / 2));
+        QCoreApplication::processEvents();
+        QVERIFY(editor->hasFocus());
+        if (selecionarTudo) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, digitado);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(!editor->hasFocus());
+        QVERIFY(erros.isEmpty());
+        QCOMPARE(var->GetValueAsString(), valor);
     }
 
     void rodaSobreListaSemFoco()

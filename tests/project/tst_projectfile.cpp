@@ -3,9 +3,11 @@
 
 #include "comm/PluginRegistry.h"
 #include "common/Folders.h"
+#include "common/UserError.h"
 #include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
+#include "model/VxBuffer.h"
 #include "project/ProjectFile.h"
 #include "project/Projeto.h"
 #include "project/Rede.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
 
 // Project files saved and loaded without a window, on the sample templates.
 class TestProjectFile : public QObject
@@ -63,6 +67,15 @@ class TestProjectFile : public QObject
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
             qFatal("cannot write");
         return f.fileName();
+    }
+    static QString errorOf(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const UserError &e) {
+            return e.message();
+        }
+        return QString();
     }
     static QByteArray readAll(const QString &path)
     {
@@ -195,8 +208,6 @@ private Q_SLOTS:
         const QString falha = "Não foi possível carregar o projeto.\n";
         const QString fcLinha = falha + "Equipamento 'Controlador de Fancoil FC-10', endereço: 5: ";
         const QString hex = fixtureHex("fc10_v1.hex");
-        QString ccHex = fixtureHex("cc400_v3.hex");
-        ccHex.back() = ccHex.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
 
         QTest::newRow("malformed") << QByteArray("<?xml version=\"1.0\"?><projeto><redes>") << false
                                    << int(ProjectLoadError::InvalidFile) << "Arquivo inválido de projeto!";
@@ -209,20 +220,6 @@ private Q_SLOTS:
             << false << int(ProjectLoadError::MissingTemplate)
             << "O equipamento 'Fantasma', endereço: 0x0C, ID: 77, versão: 2 não possui template e não é "
                "possível ser carregado.";
-        QTest::newRow("oddConfigs") << umEquip(fc + "configs=\"" + hex + "A\"") << false
-                                    << int(ProjectLoadError::Failed)
-                                    << fcLinha +
-                                           "'configs' tem um número ímpar de dígitos hexadecimais (257)";
-        QTest::newRow("nonHexConfigs")
-            << umEquip(fc + "configs=\"0G" + hex.mid(2) + "\"") << false << int(ProjectLoadError::Failed)
-            << fcLinha + "o caractere 'G' na posição 2 de 'configs' não é hexadecimal";
-        QTest::newRow("shortRawBlock") << umEquip(fc + "configs=\"00\"") << false
-                                       << int(ProjectLoadError::Failed) << fcLinha + "{decode}";
-        QTest::newRow("rejectedBlock")
-            << umEquip(cc + "configs=\"" + ccHex + "\"") << false << int(ProjectLoadError::Failed)
-            << falha +
-                   "Equipamento 'Controlador de Climatização CC-400', endereço: 5: Bloco de dados inválido "
-                   "(checksum)";
         QTest::newRow("failingTemplate")
             << umEquip(R"(nome="R" end_string="7" end="7" local="" id="9001" v_dados="1" configs="0000")")
             << false << int(ProjectLoadError::Failed)
@@ -283,6 +280,99 @@ private Q_SLOTS:
                 QCOMPARE(e.message(), message);
             }
         }
+    }
+
+    // A device whose stored block cannot be taken opens damaged: its template's defaults, its
+    // stored text kept and written back unchanged, the rest of the project as it was.
+    void damagedDevice_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("configs");
+        QTest::addColumn<QString>("reason"); // "{decode}": the buffer's own message
+        const QString fc = fixtureHex("fc10_v1.hex");
+        const QString cc = fixtureHex("cc400_v3.hex");
+        QString ccChecksum = cc;
+        ccChecksum.back() = ccChecksum.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        QTest::newRow("oddDigits") << "FC10_v1.eqp" << fc + "A"
+                                   << "'configs' tem um número ímpar de dígitos hexadecimais (257)";
+        QTest::newRow("notHex") << "FC10_v1.eqp"
+                                << "0G" + fc.mid(2)
+                                << "o caractere 'G' na posição 2 de 'configs' não é hexadecimal";
+        QTest::newRow("shortRawBlock") << "FC10_v1.eqp"
+                                       << "00"
+                                       << "{decode}";
+        QTest::newRow("emptyRawBlock") << "FC10_v1.eqp"
+                                       << ""
+                                       << "{decode}";
+        QTest::newRow("emptyBlock") << "CC400_v3.eqp"
+                                    << ""
+                                    << "Bloco de dados vazio";
+        QTest::newRow("marker") << "CC400_v3.eqp"
+                                << "00" + cc.mid(2) << "Bloco de dados inválido (marcador inicial)";
+        QTest::newRow("checksum") << "CC400_v3.eqp" << ccChecksum << "Bloco de dados inválido (checksum)";
+    }
+    void damagedDevice()
+    {
+        QFETCH(QString, templ);
+        QFETCH(QString, configs);
+        QFETCH(QString, reason);
+        const bool raw = templ.startsWith("FC");
+        Projeto p;
+        Rede &r1 = rede(p, "Primeira");
+        r1.equips.Add(device("CC400_v3.eqp", fixtureHex("cc400_v3.hex"), 1, "bom"));
+        r1.equips.Add(device(templ, raw ? fixtureHex("fc10_v1.hex") : fixtureHex("cc400_v3.hex"), 2, "ruim"));
+        rede(p, "Segunda").equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 3, "outro"));
+        const QStringList goodFirst = dump(*r1.equips.At(0));
+        const QStringList goodSecond = dump(*p.At(1)->equips.At(0));
+        QByteArray bytes = ProjectFile::ToBytes(p);
+        // The damaged device's block only: the others hold the same sample blocks.
+        const qsizetype at = bytes.indexOf("configs=\"", bytes.indexOf("local=\"ruim\"")) + 9;
+        QVERIFY(at > 9);
+        bytes.replace(at, bytes.indexOf('"', at) - at, configs.toLatin1());
+        const QString path = write("danificado.pjc", bytes);
+
+        const auto back = ProjectFile::Load(path, nullptr);
+        QCOMPARE(back->Count(), 2);
+        QCOMPARE(dump(*back->At(0)->equips.At(0)), goodFirst);
+        QCOMPARE(dump(*back->At(1)->equips.At(0)), goodSecond);
+        QVERIFY(!back->At(0)->equips.At(0)->Danificado());
+        Equipamento &ruim = *back->At(0)->equips.At(1);
+        QVERIFY(ruim.Danificado());
+        if (reason == "{decode}")
+            QVERIFY(!ruim.MotivoDanificado().isEmpty());
+        else
+            QCOMPARE(ruim.MotivoDanificado(), reason);
+        QCOMPARE(ruim.DadosGuardados(), configs);
+        QCOMPARE(ruim.local, QStringLiteral("ruim"));
+        Equipamento defaults;
+        QVERIFY(defaults.LoadTemplate(templ, true));
+        QCOMPARE(dump(ruim), dump(defaults));
+        QVERIFY(!back->HaEquipsModificados());
+        QCOMPARE(
+            ProjectFile::AvisoDanificados(*back),
+            "Os dados guardados destes equipamentos estão danificados. Eles foram abertos com os valores "
+            "padrão do modelo e só poderão ser escritos depois de lidos do equipamento:\nRede 'Primeira': "
+            "Equipamento '" +
+                ruim.nome_equip + "', endereço: 0x02: " + ruim.MotivoDanificado());
+        QCOMPARE(ProjectFile::AvisoDanificados(p), QString());
+
+        // Its defaults never pass for its values: no block comes out of it.
+        QCOMPARE(errorOf([&] { ruim.EncodeData(); }), Equipamento::MsgDanificado);
+        QVERIFY(Equipamento::MsgEscritaDanificado.startsWith("Dados do equipamento danificados: leia"));
+        // Saved, it writes the stored text back unchanged, and opens damaged again.
+        const QString again = tmp.filePath("danificado2.pjc");
+        ProjectFile::Save(again, *back);
+        QCOMPARE(readAll(again), bytes);
+        QVERIFY(ProjectFile::Load(again, nullptr)->At(0)->equips.At(1)->Danificado());
+
+        // A copy onto it from a sound device of its model clears the state.
+        Equipamento fonte;
+        QVERIFY(fonte.LoadTemplate(templ, true));
+        QVERIFY(fonte.SetDataText(raw ? fixtureHex("fc10_v1.hex") : fixtureHex("cc400_v3.hex")));
+        QVERIFY(Equipamento::CopyData(fonte, ruim));
+        QVERIFY(!ruim.Danificado());
+        QCOMPARE(dump(ruim), dump(fonte));
+        QCOMPARE(ruim.GetDataText(), fonte.GetDataText());
     }
 
     // A save that cannot be committed leaves what was there and no temporary file.

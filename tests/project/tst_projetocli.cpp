@@ -89,6 +89,29 @@ private Q_SLOTS:
                             indented(fixture("cc400_v3.dump")) + "rede: Vazia\tSimulador\tlibsimulador.so\n");
     }
 
+    // Every network and device is listed; a damaged device shows why in place of its values.
+    void damagedDevice()
+    {
+        const QString fc = fixture("fc10_v1.hex").remove(QRegularExpression("\\s"));
+        const QString path = write(
+            "danificado.pjc",
+            R"(<?xml version="1.0"?><projeto><redes>)"
+            R"(<rede desc="Simulador" nome="A" dll="libsimulador.so" configs=""><equips>)"
+            R"(<equip nome="CC" end_string="0x02" end="2" local="L" id="1400" v_dados="3" configs=""/>)"
+            R"(<equip nome="FC" end_string="0x05" end="5" local="" id="410" v_dados="1" configs=")" +
+                fc +
+                R"("/></equips></rede><rede desc="Simulador" nome="B" dll="libsimulador.so" configs=""/>)"
+                R"(</redes></projeto>)");
+        const Run r = run({"projeto", path});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, "rede: A\tSimulador\tlibsimulador.so\n"
+                        "  equipamento: Controlador de Climatização CC-400\t0x02\tL\n"
+                        "    Dados danificados: Bloco de dados vazio\n"
+                        "  equipamento: Controlador de Fancoil FC-10\t0x05\t\n" +
+                            indented(fixture("fc10_v1.dump")) + "rede: B\tSimulador\tlibsimulador.so\n");
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("content");

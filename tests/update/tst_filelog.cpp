@@ -125,6 +125,32 @@ private Q_SLOTS:
         QCOMPARE(readAll(logPath()), Stamp + "[ LOG RE-STARTED! ]\n" + after + StoppedEntry);
     }
 
+    // A full log that cannot be deleted keeps every line: it is appended to, and not tried
+    // again at every later line.
+    void restartDeleteFails()
+    {
+        struct Undeletable : TFileLog {
+            using TFileLog::TFileLog;
+            int tries = 0;
+            bool removeFile(const QString &) override { return ++tries, false; }
+        };
+        const QByteArray started = Stamp + "[ LOG STARTED! ]\n";
+        const QByteArray line = Stamp + "0123456789\n";
+        const QByteArray old(TFileLog::MaxSize - started.size() - line.size(), 'x');
+        writeAll(logPath(), old);
+        int tries = 0;
+        {
+            Undeletable log(logPath(), fixedClock());
+            log.Log(QStringLiteral("0123456789"));
+            log.Log(QStringLiteral("next"));
+            log.Log(QStringLiteral("last"));
+            tries = log.tries;
+        }
+        QCOMPARE(tries, 1);
+        QCOMPARE(readAll(logPath()),
+                 old + started + line + Stamp + "next\n" + Stamp + "last\n" + StoppedEntry);
+    }
+
     // Lines from two threads never interleave.
     void twoThreads()
     {

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "common/Folders.h"
 #include "update/TemplatesThread.h"
+#include "update/UpdateTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,11 @@ private Q_SLOTS:
                                << "keep.eqp"
                                << "empty"
                                << "Erro: arquivo recebido vazio" << false;
+        QTest::newRow("gzipBroken")
+            << ""
+            << "keep.eqp"
+            << "gzip-broken"
+            << "Erro: resposta compactada (gzip) que não pôde ser descompactada: dados inválidos" << false;
         QTest::newRow("traversal") << "../out"
                                    << "keep.eqp"
                                    << "ok"
@@ -317,6 +323,10 @@ private Q_SLOTS:
                                  << "templates.ini"
                                  << "ok"
                                  << "Erro: nome de arquivo reservado: 'templates.ini'" << true;
+        QTest::newRow("ownFileDotFolder") << "./."
+                                          << "Templates.ini"
+                                          << "ok"
+                                          << "Erro: nome de arquivo reservado: 'Templates.ini'" << true;
     }
 
     void templateFailures()
@@ -366,6 +376,9 @@ private Q_SLOTS:
             r.sendLength = response == "large-declared";
         } else if (response == "empty") {
             r.body.clear();
+        } else if (response == "gzip-broken") {
+            r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            r.body = "<html>isto não é gzip</html>";
         }
         m_server->setResponse("X", r);
 
@@ -476,38 +489,97 @@ private Q_SLOTS:
                               "Atualização finalizada!", Stopped, Hyphens}));
     }
 
-    // An index that cannot be used ends the updater for this run.
+    // An index that cannot be used ends the updater for this run, before it replaces the old
+    // index or moves the date of the last pass.
     void unusableIndex_data()
     {
         QTest::addColumn<QByteArray>("index");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("located"); // the reason carries a line and column
         QTest::newRow("notXml") << QByteArray("<html><body>Cota excedida")
-                                << "o documento XML termina antes do fim";
+                                << "o documento XML termina antes do fim" << true;
         QTest::newRow("dtd") << QByteArray("<!DOCTYPE t><t><e Nome=\"a.eqp\" Data=\"1\" IDGD=\"A\"/></t>")
-                             << "declaração DTD não é permitida";
+                             << "declaração DTD não é permitida" << true;
         QTest::newRow("tooDeep") << QByteArray("<t>").repeated(65) + QByteArray("</t>").repeated(65)
-                                 << "elementos aninhados em mais de 64 níveis";
+                                 << "elementos aninhados em mais de 64 níveis" << true;
+        QByteArray crowded = "<templates><t Nome=\"a.eqp\"";
+        for (int i = 0; i < 60000; ++i)
+            crowded += " x" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("tooManyAttributes") << crowded + "/></templates>"
+                                           << "elemento com mais de 1024 atributos" << true;
+        const QString none = "Arquivo 'templates.xml' sem nenhum arquivo de template";
+        QTest::newRow("htmlPage") << QByteArray("<html><head/><body><p>Cota excedida</p></body></html>")
+                                  << none << false;
+        QTest::newRow("noEntries") << QByteArray("<?xml version=\"1.0\"?><templates/>") << none << false;
+        QTest::newRow("emptyNomes") << QByteArray("<templates><t Nome=\"\" Data=\"9\" IDGD=\"A\"/><t "
+                                                  "Data=\"9\" IDGD=\"A\"/></templates>")
+                                    << none << false;
     }
 
     void unusableIndex()
     {
         QFETCH(QByteArray, index);
         QFETCH(QString, reason);
+        QFETCH(bool, located);
         writeIni(m_server->baseUrl());
+        const QByteArray oldIndex = indexBody({{"", "a.eqp", "1", "A"}});
+        QFile old(equipFile("templates.xml"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldIndex) == oldIndex.size());
+        old.close();
         m_server->setResponse("idx 1", HttpsTestServer::ok(index));
         m_server->setResponse("A", HttpsTestServer::ok(templateBody("A")));
 
         QCOMPARE(runToEnd(), QStringList());
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 6);
-        QCOMPARE(lines.mid(0, 3), QStringList({Started, "Baixando templates.xml...", "...ok"}));
+        QCOMPARE(lines.mid(0, 2), QStringList({Started, "Baixando templates.xml..."}));
         static const QRegularExpression where(
             QStringLiteral("^Erro: Arquivo 'templates.xml' \\(linha \\d+, coluna \\d+\\): "));
-        QVERIFY2(where.match(lines.at(3)).hasMatch() && lines.at(3).endsWith(reason),
-                 qPrintable(lines.at(3)));
-        QCOMPARE(lines.mid(4), QStringList({Stopped, Hyphens}));
+        if (located)
+            QVERIFY2(where.match(lines.at(2)).hasMatch() && lines.at(2).endsWith(reason),
+                     qPrintable(lines.at(2)));
+        else
+            QCOMPARE(lines.at(2), "Erro: " + reason);
+        QCOMPARE(lines.mid(3), QStringList({"...erro!", Stopped, Hyphens}));
         QCOMPARE(m_server->requestedIds(), QStringList({"idx 1"}));
         QVERIFY(atualizou().isEmpty());
+        QCOMPARE(readAll(equipFile("templates.xml")), oldIndex);
+    }
+
+    // The updater's own files keep their place whatever the spelling of the folder; the same
+    // names in a real sub-folder are ordinary files.
+    void reservedNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("allowed");
+        for (const QString nome : {"templates.ini", "TEMPLATES.XML", "templateslog.txt"}) {
+            for (const QString path : {"", ".", "./", "./.", ".\\", ".\\.\\"}) {
+                QTest::addRow("%s in '%s'", qPrintable(nome), qPrintable(path)) << path << nome << false;
+            }
+            QTest::addRow("%s in sub", qPrintable(nome)) << "sub" << nome << true;
+            QTest::addRow("%s in ./sub/.", qPrintable(nome)) << "./sub/." << nome << true;
+        }
+        QTest::newRow("linkToRoot") << "volta"
+                                    << "templates.ini" << false;
+        QTest::newRow("lookalike") << "."
+                                   << "templates.ini.eqp" << true;
+    }
+    void reservedNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, nome);
+        QFETCH(bool, allowed);
+        QVERIFY(QDir().mkpath(equip()));
+        QVERIFY(QFile::link(equip(), equipFile("volta")));
+        const auto target = TemplatesUpdate::resolveTarget(equip(), path, nome);
+        if (allowed) {
+            QVERIFY2(target.error.isEmpty(), qPrintable(target.error));
+            QVERIFY(target.path.endsWith("/sub/" + nome) || path == ".");
+        } else {
+            QCOMPARE(target.path, QString());
+            QCOMPARE(target.error, QStringLiteral("nome de arquivo reservado: '%1'").arg(nome));
+        }
     }
 
     // A log that cannot be opened does not stop the update.

@@ -27,6 +27,7 @@ int projeto(const QStringList &args)
         return Terminal::Falha;
     }
     const QChar tab = QLatin1Char('\t');
+    bool damaged = false;
     for (int r = 0; r < projeto->Count(); ++r) {
         const Rede &rede = *projeto->At(r);
         Terminal::out(QStringLiteral("rede: ") + escape(rede.nome) + tab + escape(rede.desc) + tab +
@@ -36,12 +37,18 @@ int projeto(const QStringList &args)
             const QString endereco = device.hasAddress ? device.end_string : QStringLiteral("Sem endereço");
             Terminal::out(QStringLiteral("  equipamento: ") + escape(device.nome_equip) + tab +
                           escape(endereco) + tab + escape(device.local));
+            // Its template's defaults are not its values.
+            if (device.Danificado()) {
+                damaged = true;
+                Terminal::out(QStringLiteral("    Dados danificados: ") + escape(device.MotivoDanificado()));
+                continue;
+            }
             for (const auto &l : DeviceText::linhas(device))
                 Terminal::out(QStringLiteral("    ") + escape(l.grupo) + tab + escape(l.descricao) + tab +
                               escape(DeviceText::valueText(*l.var)));
         }
     }
-    return Terminal::Ok;
+    return damaged ? Terminal::Falha : Terminal::Ok;
 }
 
 } // namespace Comandos

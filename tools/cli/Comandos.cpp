@@ -46,8 +46,7 @@ bool lerBloco(const QString &arg, VxBuffer *buf)
         if (c.isSpace()) continue;
         if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g')) {
             Terminal::err(QStringLiteral("Bloco inválido: caractere '%1' na posição %2 não é hexadecimal")
-                              .arg(escape(QString(c)))
-                              .arg(i + 1));
+                              .arg(escape(QString(c)), QString::number(i + 1)));
             return false;
         }
         hex += c;
@@ -164,7 +163,7 @@ int codificar(const QStringList &args)
         const QString &line = lines[n];
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         auto fail = [&](const QString &message) {
-            Terminal::err(QStringLiteral("linha %1: %2").arg(n + 1).arg(message));
+            Terminal::err(QStringLiteral("linha %1: %2").arg(QString::number(n + 1), message));
             ok = false;
         };
         const QStringList fields = line.split(QLatin1Char('\t'));
@@ -200,8 +199,7 @@ int converter(const QStringList &args)
     if (destino->id_equip != origem->id_equip) {
         Terminal::err(QStringLiteral("Os modelos são diferentes (id_equip %1 e %2): só se convertem dados "
                                      "entre versões do mesmo modelo")
-                          .arg(origem->id_equip)
-                          .arg(destino->id_equip));
+                          .arg(QString::number(origem->id_equip), QString::number(destino->id_equip)));
         return Terminal::Falha;
     }
     LogConversao log;

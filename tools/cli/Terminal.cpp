@@ -21,7 +21,8 @@ bool readAll(QFile &file, const QString &shown, QString *text, QString *error)
 {
     const QByteArray bytes = file.read(maxInput + 1);
     if (bytes.size() > maxInput) {
-        *error = QStringLiteral("Entrada '%1' grande demais (máximo de %2 bytes)").arg(shown).arg(maxInput);
+        *error = QStringLiteral("Entrada '%1' grande demais (máximo de %2 bytes)")
+                     .arg(shown, QString::number(maxInput));
         return false;
     }
     if (file.error() != QFileDevice::NoError) {

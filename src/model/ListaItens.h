@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Lista
@@ -28,5 +29,8 @@ private:
     std::vector<Item> itens;
     uint32_t id;
 };
+
+// How the variables of a template find its item lists: the list with that id, or null.
+using Busca = std::function<const ListaItens *(uint32_t id)>;
 
 } // namespace Lista
