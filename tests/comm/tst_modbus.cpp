@@ -440,7 +440,9 @@ private Q_SLOTS:
 
     void searchFindsAnsweringUnits()
     {
-        Interface object = connected();
+        // 30 ms a unit leaves a loaded machine room to answer in time.
+        Interface object = makeInterface(abi, tcpConfig(port, 250, 2, 30));
+        QVERIFY(object->ops->Connect(object.get()));
         SearchLog log;
         QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
         QVERIFY(log.waitFor(1) && log.waitFor(log.snapshot().size()));
