@@ -34,8 +34,8 @@ struct Execucao {
     QStringList status;
     QList<QColor> cores;
     QList<QList<int>> progresso; // every value each row's bar took
-    bool fechouDurante = false; // Esc or a close request ended the dialog while it ran
-    int tentativas = 0;        // how often that was tried
+    bool fechouDurante = false;  // Esc or a close request ended the dialog while it ran
+    int tentativas = 0;          // how often that was tried
 };
 
 QString valor(const Equipamento &e, const QString &grupo, const QString &var)
@@ -250,7 +250,240 @@ private Q_SLOTS:
         QVERIFY(!equips.At(1)->modified);
         const QString esperado = equips.At(1)->GetDataText();
         QCOMPARE(dadosNoArquivo(2), esperado);
-        equips.At(1)->modified = true;
+    }
+
+    // Pieces of at most the plug-in's size, progress after each; a write goes the same way.
+    void pecas_data()
+    {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<int>("operacao");
+        QTest::addColumn<QList<int>>("progresso");
+        QTest::newRow("leitura1000") << QStringLiteral("Bloco1000.eqp") << int(LER)
+                                     << QList<int>{25, 50, 75, 100};
+        QTest::newRow("leitura512") << QStringLiteral("Bloco512.eqp") << int(LER) << QList<int>{50, 100};
+        QTest::newRow("escrita1000") << QStringLiteral("Bloco1000.eqp") << int(ESCREVER)
+                                     << QList<int>{25, 50, 75, 100};
+        QTest::newRow("escrita512") << QStringLiteral("Bloco512.eqp") << int(ESCREVER) << QList<int>{50, 100};
+    }
+    void pecas()
+    {
+        QFETCH(QString, modelo);
+        QFETCH(int, operacao);
+        QFETCH(QList<int>, progresso);
+        auto origem = equip(modelo, 5);
+        const uint32_t id = origem->id_equip;
+        mudar(*origem, QStringLiteral("Geral"), QStringLiteral("Valor"), QStringLiteral("123456"));
+        QVERIFY(conectar({simEquip(5, id, 1, origem->GetDataText())}));
+        m_rede->equips.Add(equip(modelo, 5));
+        if (operacao == ESCREVER)
+            mudar(*m_rede->equips.At(0), QStringLiteral("Geral"), QStringLiteral("Valor"),
+                  QStringLiteral("99"));
+        const Execucao r = rodar(Operacoes{operacao}, m_rede->equips);
+        QCOMPARE(r.status, QStringList{QStringLiteral("Concluído")});
+        QCOMPARE(r.progresso.at(0), progresso);
+        if (operacao == LER) {
+            QCOMPARE(valor(*m_rede->equips.At(0), QStringLiteral("Geral"), QStringLiteral("Valor")),
+                     QStringLiteral("123456"));
+        } else {
+            const QString escrito = m_rede->equips.At(0)->GetDataText();
+            QCOMPARE(dadosNoArquivo(5), escrito);
+        }
+    }
+
+    // Each failure shows its text in red on its row, leaves the project's device as it was and
+    // lets the next device go on.
+    void falhas_data()
+    {
+        QTest::addColumn<QString>("atributos");
+        QTest::addColumn<QList<int>>("operacoes");
+        QTest::addColumn<QString>("texto");
+        const QList<int> ler{LER};
+        const QList<int> escrever{ESCREVER, RESETAR};
+        QTest::newRow("semInfo") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" sem_info=\"1\"") << ler
+                                 << QStringLiteral("Impossível ler informações!");
+        QTest::newRow("mudo") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" mudo=\"1\"") << escrever
+                              << QStringLiteral("Impossível ler informações!");
+        QTest::newRow("outroModelo") << QStringLiteral("id_equip=\"411\" v_dados=\"1\"") << ler
+                                     << QStringLiteral("Equipamento com ID diferente do projeto.");
+        QTest::newRow("semTemplate") << QStringLiteral("id_equip=\"410\" v_dados=\"9\"") << ler
+                                     << QStringLiteral("Impossível converter os dados!");
+        QTest::newRow("leitura") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" falha_leitura=\"100\"")
+                                 << ler << QStringLiteral("Timeout ao ler dados 128");
+        QTest::newRow("escrita") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" falha_escrita=\"20\"")
+                                 << escrever << QStringLiteral("Timeout ao escrever dados");
+        QTest::newRow("reset") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" falha_reset=\"1\"")
+                               << escrever << QStringLiteral("Erro ao resetar equipamento");
+        QTest::newRow("relogio") << QStringLiteral("id_equip=\"410\" v_dados=\"1\" falha_relogio=\"1\"")
+                                 << QList<int>{AJUSTAR_RELOGIO} << QStringLiteral("Erro ajustando relógio");
+    }
+    void falhas()
+    {
+        QFETCH(QString, atributos);
+        QFETCH(QList<int>, operacoes);
+        QFETCH(QString, texto);
+        const QString fc = bloco(QStringLiteral("FC10_v1.eqp"),
+                                 {{QStringLiteral("Identificação"), QStringLiteral("Nome do equipamento"),
+                                   QStringLiteral("Lido")}});
+        QVERIFY(conectar({QStringLiteral("<equip end=\"1\" nome=\"X\" dados=\"%1\" %2/>").arg(fc, atributos),
+                          simEquip(2, 410, 1, fc)}));
+        m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), 1));
+        m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), 2));
+        Equipamento *primeiro = m_rede->equips.At(0);
+        mudar(*primeiro, QStringLiteral("Identificação"), QStringLiteral("Nome do equipamento"),
+              QStringLiteral("Meu"));
+        primeiro->modified = true;
+        Operacoes ops;
+        for (int o : operacoes)
+            ops.Add(o);
+
+        const Execucao r = rodar(ops, m_rede->equips);
+        QCOMPARE(r.status, (QStringList{texto, QStringLiteral("Concluído")}));
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(r.ok, (std::vector<bool>{false, true}));
+        QCOMPARE(m_rede->equips.At(0), primeiro);
+        QVERIFY(primeiro->modified);
+        QCOMPARE(valor(*primeiro, QStringLiteral("Identificação"), QStringLiteral("Nome do equipamento")),
+                 QStringLiteral("Meu"));
+        // Reset and clock failures do not say the data is unlike the device's.
+        QCOMPARE(primeiro->lastOperationOk,
+                 ops.TransfereDados() && texto != QStringLiteral("Erro ao resetar equipamento") ? false
+                                                                                                : true);
+    }
+
+    // Cancelling during the second of three devices lets it finish; the third keeps waiting.
+    void cancelar()
+    {
+        const QString fc = bloco(QStringLiteral("FC10_v1.eqp"));
+        QVERIFY(conectar({simEquip(1, 410, 1, fc), simEquip(2, 410, 1, fc), simEquip(3, 410, 1, fc)}, 32, 5));
+        for (int i = 1; i <= 3; ++i)
+            m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), i));
+        bool cancelado = false;
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips, [&](TJanelaOperacoes &j) {
+            if (!cancelado && j.status(1)->text() != QStringLiteral("Aguardando")) {
+                cancelado = true;
+                QTest::mouseClick(j.btCancelar(), Qt::LeftButton);
+                QVERIFY(!j.btCancelar()->isEnabled());
+            }
+        });
+        QVERIFY(cancelado);
+        QCOMPARE(r.status, (QStringList{QStringLiteral("Concluído"), QStringLiteral("Concluído"),
+                                        QStringLiteral("Aguardando")}));
+        QCOMPARE(r.ok, (std::vector<bool>{true, true, false}));
+        QVERIFY(r.tentativas > 0);
+        QVERIFY(!r.fechouDurante);
+    }
+
+    void listaVazia()
+    {
+        QVERIFY(conectar({}));
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips);
+        QVERIFY(r.ok.empty());
+    }
+
+    // A device of another data version: a read replaces the project's device by one of the
+    // device's version, sized as the device said; a write sends converted data and keeps the
+    // project's device, still unwritten.
+    void conversao()
+    {
+        const QString v3 = bloco(
+            QStringLiteral("CC400_v3.eqp"),
+            {{QStringLiteral("Geral"), QStringLiteral("Nome do controlador"), QStringLiteral("Versão 3")},
+             {QStringLiteral("Temperatura"), QStringLiteral("Setpoint de refrigeração"),
+              QStringLiteral("225")}});
+        QVERIFY(conectar({simEquip(4, 1400, 3, v3), simEquip(5, 1400, 3, v3)}));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v4.eqp"), 4));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v4.eqp"), 5));
+        Equipamento *antigo = m_rede->equips.At(0);
+        antigo->modified = true;
+        ListaEquips so0;
+        so0.Add(antigo);
+        Execucao r = rodar(Operacoes{LER}, so0);
+        QCOMPARE(r.status, QStringList{QStringLiteral("Concluído")});
+        Equipamento *lido = m_rede->equips.At(0);
+        QVERIFY(lido != antigo);
+        QCOMPARE(so0.At(0), lido);
+        so0.Clear();
+        QCOMPARE(lido->v_dados, 3u);
+        QCOMPARE(lido->tam_bloco, uint32_t(v3.size() / 2));
+        QCOMPARE(valor(*lido, QStringLiteral("Geral"), QStringLiteral("Nome do controlador")),
+                 QStringLiteral("Versão 3"));
+        QCOMPARE(valor(*lido, QStringLiteral("Temperatura"), QStringLiteral("Setpoint de refrigeração")),
+                 QStringLiteral("22.5"));
+        QVERIFY(!lido->modified);
+
+        // The write: the converted copy goes to the device, the project keeps its own.
+        Equipamento *v4 = m_rede->equips.At(1);
+        mudar(*v4, QStringLiteral("Geral"), QStringLiteral("Nome do controlador"),
+              QStringLiteral("Da versão 4"));
+        v4->modified = true;
+        ListaEquips so1;
+        so1.Add(v4);
+        bool viuConversao = false;
+        r = rodar(Operacoes{ESCREVER, RESETAR}, so1,
+                  [&](TJanelaOperacoes &j) { viuConversao |= j.verConversao(0) != nullptr; });
+        so1.Clear();
+        QCOMPARE(r.status, QStringList{QStringLiteral("Concluído")});
+        QVERIFY(viuConversao);
+        QCOMPARE(m_rede->equips.At(1), v4);
+        QCOMPARE(v4->v_dados, 4u);
+        QVERIFY(v4->modified);
+        auto conferido = equip(QStringLiteral("CC400_v3.eqp"), 5);
+        QVERIFY(conferido->SetDataText(dadosNoArquivo(5)));
+        QCOMPARE(valor(*conferido, QStringLiteral("Geral"), QStringLiteral("Nome do controlador")),
+                 QStringLiteral("Da versão 4"));
+    }
+
+    // The row of a converted device lists what the conversion did.
+    void verConversao()
+    {
+        const QString v3 = bloco(QStringLiteral("CC400_v3.eqp"));
+        QVERIFY(conectar({simEquip(4, 1400, 3, v3)}));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v4.eqp"), 4));
+        int linhasLog = -1;
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips, [&](TJanelaOperacoes &j) {
+            if (linhasLog >= 0 || !j.btOk()->isEnabled() || !j.verConversao(0)) return;
+            linhasLog = 0;
+            QTimer::singleShot(0, &j, [&] {
+                auto *janela = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(janela && janela->objectName() == QStringLiteral("TJanelaConversao"));
+                linhasLog = janela->findChild<QTableWidget *>(QStringLiteral("lvConversao"))->rowCount();
+                janela->accept();
+            });
+            j.verConversao(0)->click();
+        });
+        QCOMPARE(r.status, QStringList{QStringLiteral("Concluído")});
+        QVERIFY(linhasLog > 5);
+    }
+
+    // A block damaged on the way fails the device with the codec's reason; the project keeps its values.
+    void blocoCorrompido_data()
+    {
+        QTest::addColumn<int>("posicao");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("marcador") << 0 << QStringLiteral("Bloco de dados inválido (marcador inicial)");
+        QTest::newRow("checksum") << 40 << QStringLiteral("Bloco de dados inválido (checksum)");
+    }
+    void blocoCorrompido()
+    {
+        QFETCH(int, posicao);
+        QFETCH(QString, texto);
+        QString v3 = bloco(QStringLiteral("CC400_v3.eqp"),
+                           {{QStringLiteral("Geral"), QStringLiteral("Nome do controlador"),
+                             QStringLiteral("No aparelho")}});
+        v3.replace(posicao, 2,
+                   v3.mid(posicao, 2) == QLatin1String("00") ? QStringLiteral("01") : QStringLiteral("00"));
+        QVERIFY(conectar({simEquip(3, 1400, 3, v3)}));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v3.eqp"), 3));
+        Equipamento *e = m_rede->equips.At(0);
+        mudar(*e, QStringLiteral("Geral"), QStringLiteral("Nome do controlador"),
+              QStringLiteral("No projeto"));
+        const QString antes = e->GetDataText();
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips);
+        QCOMPARE(r.status, QStringList{texto});
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(m_rede->equips.At(0), e);
+        QCOMPARE(e->GetDataText(), antes);
+        QVERIFY(!e->lastOperationOk);
     }
 };
 
