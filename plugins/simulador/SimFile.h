@@ -39,6 +39,8 @@ struct SimFile {
         QByteArray element; // the element as XML text
     };
 
+    // Network-wide fault switches live here too: recusa_conexao="1" (Connect fails without a
+    // reason), recusa_blocos="1" (GetMaxBlockSize answers 0).
     QList<std::pair<QString, QString>> rootAttributes;
     QList<SimDevice> devices;
     QList<Extra> extras;
