@@ -518,6 +518,26 @@ private Q_SLOTS:
         QVERIFY(linhasLog > 5);
     }
 
+    // A block that passes its checks but cannot be decoded fails the device with the decoder's
+    // error; the run ends normally.
+    void erroAoDecodificar()
+    {
+        QByteArray bytes("__VXCONFIGS_START\0abc", 21);
+        const uint16_t crc = Equipamento::BlockChecksum(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                        uint32_t(bytes.size()), 0xFFFF);
+        bytes.append(char(crc & 0xFF)).append(char(crc >> 8));
+        const QString fc = bloco(QStringLiteral("FC10_v1.eqp"));
+        QVERIFY(
+            conectar({simEquip(3, 1400, 3, QString::fromLatin1(bytes.toHex())), simEquip(4, 410, 1, fc)}));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v3.eqp"), 3));
+        m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), 4));
+        const Equipamento *e = m_rede->equips.At(0);
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips);
+        QCOMPARE(r.status, (QStringList{QStringLiteral("ReadNext: overflow!"), QStringLiteral("Concluído")}));
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(m_rede->equips.At(0), e);
+    }
+
     // A block damaged on the way fails the device with the codec's reason; the project keeps its values.
     void blocoCorrompido_data()
     {
