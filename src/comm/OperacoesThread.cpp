@@ -281,6 +281,7 @@ bool OperacoesThread::ler(int linha)
         if (&m_lista != &m_rede.equips) m_lista.Replace(antigo, lido);
         trocado = true;
         if (m_substituicao) m_substituicao(antigo, lido);
+        m_view.SetLocal(linha, lido->local);
     });
     if (!trocado) {
         delete lido;

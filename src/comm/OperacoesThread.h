@@ -32,6 +32,12 @@ public:
         Q_UNUSED(linha)
         Q_UNUSED(log)
     }
+    // The location the row's device reported when it was read.
+    virtual void SetLocal(int linha, const QString &local)
+    {
+        Q_UNUSED(linha)
+        Q_UNUSED(local)
+    }
     // The run has ended (all devices done, or cancelled).
     virtual void Terminado() = 0;
     // Read by the worker before each device; a late answer only delays the stop by one device.

@@ -90,9 +90,12 @@ TJanelaOperacoes::TJanelaOperacoes(QWidget *owner, const ListaEquips &lista)
     for (int i = 0; i < n; ++i) {
         const Equipamento *e = lista.At(uint32_t(i));
         const int y = 40 + 25 * i;
-        rotuloLinha(conteudo, e->nome_equip, 22, y, 175, Qt::AlignLeft);
+        QLabel *nome = rotuloLinha(conteudo, e->nome_equip, 22, y, 175, Qt::AlignLeft);
+        // A long model name ends in an ellipsis, with the whole name as a hint.
+        nome->setText(nome->fontMetrics().elidedText(e->nome_equip, Qt::ElideRight, 175));
+        if (nome->text() != e->nome_equip) nome->setToolTip(e->nome_equip);
         rotuloLinha(conteudo, e->end_string, 197, y, 96, Qt::AlignHCenter);
-        rotuloLinha(conteudo, e->local, 308, y, 121, Qt::AlignHCenter);
+        m_local.push_back(rotuloLinha(conteudo, e->local, 308, y, 121, Qt::AlignHCenter));
         auto *barra = new QProgressBar(conteudo);
         barra->setRange(0, 100);
         barra->setValue(0);
@@ -150,6 +153,12 @@ void TJanelaOperacoes::SetProgress(int linha, int percentual)
     m_progresso[size_t(linha)]->setValue(qBound(0, percentual, 100));
 }
 
+void TJanelaOperacoes::SetLocal(int linha, const QString &local)
+{
+    if (linha < 0 || linha >= linhas()) return;
+    m_local[size_t(linha)]->setText(local);
+}
+
 void TJanelaOperacoes::SetConversao(int linha, const LogConversao &log)
 {
     if (linha < 0 || linha >= linhas()) return;
@@ -157,12 +166,13 @@ void TJanelaOperacoes::SetConversao(int linha, const LogConversao &log)
     if (m_conversao[size_t(linha)]) return;
     // The status keeps most of its room; the button takes the right end.
     QLabel *l = m_status[size_t(linha)];
-    l->setGeometry(587, l->y(), 170, 18);
     auto *b = new QToolButton(l->parentWidget());
     b->setObjectName(QStringLiteral("btVerConversao%1").arg(linha));
     b->setText(QStringLiteral("Ver conversão"));
     b->setFont(fonteLinha());
-    b->setGeometry(760, l->y(), 82, 18);
+    const int largura = b->sizeHint().width();
+    b->setGeometry(845 - 4 - largura, l->y(), largura, 18);
+    l->setGeometry(587, l->y(), b->x() - 4 - 587, 18);
     b->show();
     connect(b, &QToolButton::clicked, this, [this, linha] { mostrarConversao(linha); });
     m_conversao[size_t(linha)] = b;

@@ -39,6 +39,7 @@ public:
     void SetStatus(const QString &texto, int linha, Cor cor) override;
     void SetProgress(int linha, int percentual) override;
     void SetConversao(int linha, const LogConversao &log) override;
+    void SetLocal(int linha, const QString &local) override;
     void Terminado() override;
     bool Cancelado() const override { return m_cancelado.load(); }
 
@@ -60,6 +61,7 @@ private:
     QScrollArea *m_sbEquips;
     QPushButton *m_btCancelar;
     QPushButton *m_btOk;
+    std::vector<QLabel *> m_local;
     std::vector<QLabel *> m_status;
     std::vector<QProgressBar *> m_progresso;
     std::vector<QToolButton *> m_conversao;
