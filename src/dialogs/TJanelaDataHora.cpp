@@ -30,11 +30,14 @@ TJanelaDataHora::TJanelaDataHora(QWidget *owner, double dataHora)
         l->setFont(grande);
         l->setAlignment(Qt::AlignCenter);
     }
+    QFont pequena = m_lbTexto->font();
+    pequena.setPixelSize(12);
+    m_lbTexto->setFont(pequena);
     m_lbTexto->setWordWrap(true);
     m_lbTexto->setAlignment(Qt::AlignCenter);
-    m_lbData->setGeometry(8, 38, 224, 30);
-    m_lbHora->setGeometry(8, 70, 224, 30);
-    m_lbTexto->setGeometry(8, 102, 224, 36);
+    m_lbData->setGeometry(8, 34, 224, 30);
+    m_lbHora->setGeometry(8, 64, 224, 30);
+    m_lbTexto->setGeometry(8, 96, 224, 44);
     m_btCancelar->setGeometry(16, 144, 96, 25);
     m_btAjustar->setGeometry(128, 144, 96, 25);
     setTamanhoCliente(240, 176);
