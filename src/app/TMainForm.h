@@ -174,6 +174,8 @@ private:
     // A menu command's slot: the typed value committed first, the pages rebuilt afterwards.
     std::function<void()> comando(void (TMainForm::*handler)(), bool reconstruir);
     void trocarProjeto(std::unique_ptr<Projeto> novo);
+    // Reads the found devices of `lista` and moves those read into the network, after its devices.
+    void importar(Rede &rede, ListaEquips &lista);
     void avisarIgnorados();
     void restaurar();
     void encerrar();

@@ -54,9 +54,7 @@ void TMainForm::miConfigRedeClick()
     m_registry->SaveDefaultConfigs(rede->dll, rede->configs);
 }
 
-// Commands built with the operation runner, discovery and replication. HOOK: until then they
-// do nothing.
-void TMainForm::miProcurarClick() {}
+// Commands built with the operation runner. HOOK: until then they do nothing.
 void TMainForm::miLerRedeClick() {}
 void TMainForm::miEscreverRedeClick() {}
 void TMainForm::miEscreverModificadosRedeClick() {}
@@ -65,4 +63,3 @@ void TMainForm::miEndEquipClick() {}
 void TMainForm::miLerEquipClick() {}
 void TMainForm::miEscreverEquipClick() {}
 void TMainForm::miRelogioEquipClick() {}
-void TMainForm::miReplicarEquipClick() {}

@@ -6,12 +6,14 @@
 #include <cstring>
 
 CommHandle::CommHandle(std::shared_ptr<PluginPackage> package, CommInterface *object)
-    : m_package(std::move(package)), m_object(object), m_search(std::make_unique<SearchHandOver>())
+    : m_package(std::move(package)), m_object(object), m_search(std::make_unique<SearchHandOver>()),
+      m_identificacao(std::make_unique<IdentificacaoPool>(*this))
 {
 }
 
 CommHandle::~CommHandle()
 {
+    m_identificacao.reset();
     if (m_object->ops->StopSearch) m_object->ops->StopSearch(m_object);
     if (m_object->ops->IsConnected && m_object->ops->IsConnected(m_object) && m_object->ops->Disconnect)
         m_object->ops->Disconnect(m_object);
@@ -31,6 +33,7 @@ bool CommHandle::connect()
 
 void CommHandle::disconnect()
 {
+    m_identificacao->aguardar();
     m_object->ops->Disconnect(m_object); // stops a search too
     m_search->end();
 }
