@@ -111,7 +111,18 @@ bool SimInterface::connect()
         setError(error);
         return false;
     }
+    // A network that refuses connections without saying why (root attribute recusa_conexao="1").
+    bool recusa = false;
+    net->withFile([&](SimFile &file) {
+        for (const auto &[nome, valor] : file.rootAttributes)
+            if (nome == QLatin1String("recusa_conexao") && valor == QLatin1String("1")) recusa = true;
+        return false;
+    });
     setError(QString());
+    if (recusa) {
+        SimNetwork::release(net, &error);
+        return false;
+    }
     QMutexLocker lock(&m_mutex);
     m_network = std::move(net);
     return true;

@@ -3,6 +3,7 @@
 #include "RedesView.h"
 #include "TMainForm.h"
 #include "comm/CommHandle.h"
+#include "comm/Operacoes.h"
 #include "comm/PluginPackage.h"
 #include "comm/PluginRegistry.h"
 #include "devices/Equipamento.h"
@@ -13,7 +14,7 @@
 #include "project/Projeto.h"
 
 #include <memory>
-#include <new>
+#include <vector>
 
 void TMainForm::miProcurarClick()
 {
@@ -65,10 +66,19 @@ void TMainForm::miProcurarClick()
     importar(*rede, importados);
 }
 
-void TMainForm::importar(Rede &, ListaEquips &)
+void TMainForm::importar(Rede &rede, ListaEquips &lista)
 {
-    // HOOK: the import reads the devices through the operation runner once it exists.
-    Mensagens::erro(QStringLiteral("A leitura dos equipamentos encontrados ainda não está disponível: "
-                                   "nenhum equipamento foi importado."),
-                    this);
+    // One read each through the runner; a read may put a converted device in the list's place.
+    const std::vector<bool> lidos = executar(rede, Operacoes{LER}, lista);
+    std::vector<Equipamento *> aceitos;
+    for (uint32_t i = 0; i < lista.Count(); ++i)
+        if (i < lidos.size() && lidos[i] && lista.At(i)->lastOperationOk) aceitos.push_back(lista.At(i));
+    if (aceitos.empty()) return;
+    QModelIndex ultimo;
+    for (Equipamento *e : aceitos) {
+        lista.Remove(e);
+        ultimo = m_modelo->adicionarEquip(rede, std::unique_ptr<Equipamento>(e));
+    }
+    m_vtRedes->expandRecursively(ultimo.parent());
+    SetProjetoModificado(true);
 }

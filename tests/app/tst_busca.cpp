@@ -9,6 +9,7 @@
 #include "devices/Equipamento.h"
 #include "dialogs/BalaoAviso.h"
 #include "dialogs/TJanelaBuscaEquips.h"
+#include "dialogs/TJanelaOperacoes.h"
 #include "project/Projeto.h"
 
 #include <QLabel>
@@ -39,6 +40,19 @@ QTreeWidgetItem *linha(TJanelaBuscaEquips *j, const QString &endereco)
         if (j->lvEquips()->topLevelItem(i)->text(TJanelaBuscaEquips::ColEndereco) == endereco)
             return j->lvEquips()->topLevelItem(i);
     return nullptr;
+}
+
+// Waits for the read to end, keeps each row's status and clicks OK.
+Roteiro::Passo operacoes(QStringList *status)
+{
+    return [status](QWidget *w) {
+        auto *janela = qobject_cast<TJanelaOperacoes *>(w);
+        QVERIFY(janela);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->btOk()->isEnabled(), 20000);
+        for (int i = 0; i < janela->linhas(); ++i)
+            *status << janela->status(i)->text();
+        janela->btOk()->click();
+    };
 }
 
 bool identificados(TJanelaBuscaEquips *j)
@@ -183,6 +197,40 @@ private Q_SLOTS:
         // Cancelled: nothing imported, the project as it was.
         QCOMPARE(j->GetRede(rede)->equips.Count(), 1u);
         QCOMPARE(j->pfRedes()->texto(), QStringLiteral("Redes"));
+    }
+
+    // Two devices imported, the second's read fails: only the first joins the network, after its
+    // own device, with the found location and the address text of the interface.
+    void import()
+    {
+        auto j = janela();
+        const QModelIndex rede = preparar(*j);
+        QVERIFY(rede.isValid());
+        QStringList status;
+        Roteiro r;
+        r << naBusca([](TJanelaBuscaEquips *b) {
+            QTRY_VERIFY_WITH_TIMEOUT(!b->procurando() && identificados(b), 20000);
+            b->btSelTudo()->click();
+            b->btImportar()->click();
+        }) << operacoes(&status);
+        j->menuRede().miProcurar->trigger();
+        QVERIFY(r.terminou());
+        QCOMPARE(status.size(), 2);
+        QCOMPARE(status[0], QStringLiteral("Concluído"));
+        QVERIFY(status[1] != QStringLiteral("Concluído"));
+        Rede *rd = j->GetRede(rede);
+        QCOMPARE(rd->equips.Count(), 2u);
+        const Equipamento *e = rd->equips.At(1);
+        QCOMPARE(e->end, 1);
+        QVERIFY(e->hasAddress);
+        QCOMPARE(e->end_string, QStringLiteral("1"));
+        QCOMPARE(e->local, QStringLiteral("Sala 1"));
+        QCOMPARE(e->nome_equip, FC10);
+        QVERIFY(!e->modified);
+        QCOMPARE(j->modelo()->rowCount(rede), 2);
+        QVERIFY(j->vtRedes()->isExpanded(rede));
+        QCOMPARE(j->pfRedes()->texto(), QStringLiteral("Redes*"));
+        QVERIFY(caixas.textos(Mensagens::Tipo::Erro).isEmpty());
     }
 
     // A row whose identification has not arrived cannot be checked.
