@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,13 +71,13 @@ int main(int argc, char **argv)
         // Discovery: every address reported, up to the end of the search.
         QElapsedTimer relogio;
         QEventLoop laco;
-        int encontrados = 0;
+        QSet<int32_t> encontrados; // the simulator reports one address twice
         relogio.start();
         comm->startSearch(&receptor, [&](int32_t address) {
             if (address == -1)
                 laco.quit();
             else
-                ++encontrados;
+                encontrados.insert(address);
         });
         laco.exec();
         const double tBusca = relogio.nsecsElapsed() / 1e9;
@@ -104,7 +105,7 @@ int main(int argc, char **argv)
         comm->identificacao().end();
         comm->disconnect();
 
-        std::printf("dispositivos: %d (encontrados %d, identificados %d)\n", total, encontrados,
+        std::printf("dispositivos: %d (encontrados %d, identificados %d)\n", total, int(encontrados.size()),
                     identificados);
         std::printf("busca_ms=%d latencia_ms=%d\n", busca, latencia);
         std::printf("procura (endereços):              %8.3f s\n", tBusca);

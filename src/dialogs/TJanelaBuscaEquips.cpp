@@ -108,6 +108,7 @@ TJanelaBuscaEquips::~TJanelaBuscaEquips()
 
 void TJanelaBuscaEquips::iniciarBusca()
 {
+    if (!isVisible()) return; // closed before the event loop came round
     CommHandle *comm = m_rede.comm.get();
     if (comm) comm->identificacao().begin(this, [this](const EquipInfo &info) { equipInfo(info); });
     m_procurando = comm && comm->startSearch(this, [this](int32_t address) { SearchCallback(address); });

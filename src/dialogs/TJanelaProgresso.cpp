@@ -4,6 +4,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 TJanelaProgresso::TJanelaProgresso(QWidget *owner, const QString &titulo, const QString &texto)
     : TJanelaPadrao(owner), m_lbTexto(rotulo(texto)), m_pbProgresso(new QProgressBar(this)),
       m_btCancelar(new QPushButton(QStringLiteral("Cancelar"), this))
