@@ -90,13 +90,14 @@ class TestOperacoes : public QObject
     }
 
     // A connected network on a new simulation file of `equips` elements.
-    bool conectar(const QStringList &equips, uint32_t bloco = 256, uint32_t latencia = 0)
+    bool conectar(const QStringList &equips, uint32_t bloco = 256, uint32_t latencia = 0,
+                  const QByteArray &raiz = {})
     {
         if (m_rede) m_rede.reset();
         m_simulacao = m_pasta.filePath(QStringLiteral("sim%1.xml").arg(++m_simulacoes));
         QFile f(m_simulacao);
         if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write("<?xml version=\"1.0\"?>\n<simulador>\n");
+        f.write("<?xml version=\"1.0\"?>\n<simulador " + raiz + ">\n");
         for (const QString &e : equips)
             f.write(e.toUtf8() + '\n');
         f.write("</simulador>\n");
@@ -351,6 +352,33 @@ private Q_SLOTS:
     }
 
     // Cancelling during the second of three devices lets it finish; the third keeps waiting.
+    // No piece size from the interface, or a block above 16 MiB: the device fails, nothing is allocated.
+    void tamanhoInvalido_data()
+    {
+        QTest::addColumn<QByteArray>("raiz");
+        QTest::addColumn<QString>("atributos");
+        QTest::addColumn<int>("operacao");
+        QTest::newRow("leituraSemPeca") << QByteArray("recusa_blocos=\"1\"") << QString() << int(LER);
+        QTest::newRow("escritaSemPeca") << QByteArray("recusa_blocos=\"1\"") << QString() << int(ESCREVER);
+        QTest::newRow("blocoEnorme") << QByteArray() << QStringLiteral("tam_informado=\"16777217\"")
+                                     << int(LER);
+    }
+    void tamanhoInvalido()
+    {
+        QFETCH(QByteArray, raiz);
+        QFETCH(QString, atributos);
+        QFETCH(int, operacao);
+        QVERIFY(
+            conectar({simEquip(3, 1400, 3, bloco(QStringLiteral("CC400_v3.eqp")), atributos)}, 256, 0, raiz));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v3.eqp"), 3));
+        const Equipamento *e = m_rede->equips.At(0);
+        const Execucao r = rodar(Operacoes{operacao}, m_rede->equips);
+        QCOMPARE(r.status,
+                 QStringList{QStringLiteral("Tamanho de bloco inválido informado pelo equipamento")});
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(m_rede->equips.At(0), e);
+    }
+
     void cancelar()
     {
         const QString fc = bloco(QStringLiteral("FC10_v1.eqp"));
