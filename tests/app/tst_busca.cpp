@@ -10,8 +10,10 @@
 #include "dialogs/BalaoAviso.h"
 #include "dialogs/TJanelaBuscaEquips.h"
 #include "dialogs/TJanelaOperacoes.h"
+#include "dialogs/TJanelaReplicar.h"
 #include "project/Projeto.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -231,6 +233,63 @@ private Q_SLOTS:
         QVERIFY(j->vtRedes()->isExpanded(rede));
         QCOMPARE(j->pfRedes()->texto(), QStringLiteral("Redes*"));
         QVERIFY(caixas.textos(Mensagens::Tipo::Erro).isEmpty());
+    }
+
+    // The demonstration network as a new user meets it: search, import what can be imported,
+    // replicate one device into addressed copies, write the network, save the project.
+    void demonstration()
+    {
+        auto j = janela();
+        const QModelIndex rede = adicionarRede(*j, QStringLiteral("Demonstração"));
+        QVERIFY(rede.isValid());
+        j->miConectarClick();
+        QVERIFY(j->GetRede(rede)->comm->isConnected());
+        QStringList lidos;
+        Roteiro r;
+        r << naBusca([](TJanelaBuscaEquips *b) {
+            QTRY_VERIFY_WITH_TIMEOUT(!b->procurando() && identificados(b), 20000);
+            b->btSelTudo()->click();
+            b->btImportar()->click();
+        }) << operacoes(&lidos);
+        j->menuRede().miProcurar->trigger();
+        QVERIFY(r.terminou());
+        // The device without identification stays out; the silent one never showed.
+        QCOMPARE(lidos, QStringList(4, QStringLiteral("Concluído")));
+        Rede *rd = j->GetRede(rede);
+        QCOMPARE(rd->equips.Count(), 4u);
+
+        // Two copies of the first device at 7 and 8.
+        j->vtRedes()->setCurrentIndex(j->modelo()->index(0, 0, rede));
+        Roteiro rr;
+        rr << [](QWidget *w) {
+            auto *janela = qobject_cast<TJanelaReplicar *>(w);
+            QVERIFY(janela);
+            janela->seQuantidade()->setValue(2);
+            janela->cbEnd()->setChecked(true);
+            janela->btOk()->click();
+        } << endereco(7);
+        j->menuEquip().miReplicarEquip->trigger();
+        QVERIFY(rr.terminou());
+        QCOMPARE(rd->equips.Count(), 6u);
+        QCOMPARE(rd->equips.At(5)->end_string, QStringLiteral("8"));
+
+        // Writing: the devices present answer; nothing answers at the copies' addresses yet.
+        QStringList escritos;
+        j->vtRedes()->setCurrentIndex(rede);
+        Roteiro rw;
+        rw << operacoes(&escritos);
+        j->menuRede().miEscreverRede->trigger();
+        QVERIFY(rw.terminou());
+        QCOMPARE(escritos.size(), 6);
+        QCOMPARE(escritos.mid(0, 4), QStringList(4, QStringLiteral("Concluído")));
+
+        const QString arquivo = pasta.caminho(QStringLiteral("demonstracao.pjc"));
+        caixas.arquivo(arquivo);
+        j->btSalvar()->click();
+        QCOMPARE(j->pfRedes()->texto(), QStringLiteral("Redes"));
+        QFile salvo(arquivo);
+        QVERIFY(salvo.open(QIODevice::ReadOnly));
+        QCOMPARE(salvo.readAll().count("<equip "), 6);
     }
 
     // A row whose identification has not arrived cannot be checked.
