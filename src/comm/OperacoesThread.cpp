@@ -187,17 +187,30 @@ OperacoesThread::Verificacao OperacoesThread::Verificar(int linha, Equipamento &
 
 std::unique_ptr<Equipamento> OperacoesThread::copiaVazia(int linha, const Equipamento &e)
 {
-    auto copia = std::make_unique<Equipamento>();
-    if (!copia->LoadTemplate(e.TemplatePath(), false)) {
-        // The file may have moved since the project was opened: the catalogue knows where it is now.
-        std::optional<ListaTemplatesGlobal::Template> modelo;
-        naPrincipal([&] {
-            if (ListaTemplatesGlobal *catalogo = ListaTemplatesGlobal::Instance())
-                modelo = catalogo->Find(e.id_equip, e.v_dados);
-        });
-        if (!modelo || !copia->LoadTemplate(modelo->caminho, false)) {
-            falha(linha, copia->LoadError());
-            return nullptr;
+    std::unique_ptr<Equipamento> copia;
+    const auto tam = m_tamModelo.find(e.TemplatePath());
+    if (m_reserva && tam != m_tamModelo.end() && m_reserva->TemplatePath() == e.TemplatePath() &&
+        m_reserva->id_equip == e.id_equip && m_reserva->v_dados == e.v_dados) {
+        // Decoding sets every variable, so only what belongs to the unit is left to set.
+        copia = std::move(m_reserva);
+        copia->tam_bloco = tam->second;
+        copia->modified = false;
+        copia->lastOperationOk = true;
+    } else {
+        copia = std::make_unique<Equipamento>();
+        if (!copia->LoadTemplate(e.TemplatePath(), false)) {
+            // The file may have moved since the project was opened: the catalogue knows where it is now.
+            std::optional<ListaTemplatesGlobal::Template> modelo;
+            naPrincipal([&] {
+                if (ListaTemplatesGlobal *catalogo = ListaTemplatesGlobal::Instance())
+                    modelo = catalogo->Find(e.id_equip, e.v_dados);
+            });
+            if (!modelo || !copia->LoadTemplate(modelo->caminho, false)) {
+                falha(linha, copia->LoadError());
+                return nullptr;
+            }
+        } else {
+            m_tamModelo[e.TemplatePath()] = copia->tam_bloco;
         }
     }
     copia->end = e.end;
@@ -262,12 +275,18 @@ bool OperacoesThread::ler(int linha)
     // The read device takes the project device's place in one step on the main thread.
     Equipamento *antigo = e;
     Equipamento *lido = novo.release();
+    bool trocado = false;
     naPrincipal([&] {
         m_rede.equips.Replace(antigo, lido);
         if (&m_lista != &m_rede.equips) m_lista.Replace(antigo, lido);
+        trocado = true;
         if (m_substituicao) m_substituicao(antigo, lido);
-        delete antigo;
     });
+    if (!trocado) {
+        delete lido;
+        return falha(linha, MsgConverter);
+    }
+    m_reserva.reset(antigo);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
     static const QString MsgTamanhoInvalido; // "Tamanho de bloco inválido informado pelo equipamento"
     static constexpr uint32_t MaxBloco = 16u * 1024u * 1024u;
 
-    // Called on the context's thread after `antigo` left the lists for `novo`, just before
-    // `antigo` is destroyed (the tree repaints its row).
+    // Called on the context's thread after `antigo` left the lists for `novo` (the tree repaints
+    // its row); from then on `antigo` belongs to the runner, which destroys it.
     using Substituicao = std::function<void(Equipamento *antigo, Equipamento *novo)>;
 
     // Nothing is owned. `contexto` lives on the main thread, which must keep running its event
@@ -94,7 +95,8 @@ private:
     bool resetar(int linha);
     bool ajustarRelogio(int linha);
     Verificacao Verificar(int linha, Equipamento &e);
-    // A scratch device from the device's own template, with the device's identity.
+    // A scratch device from the device's own template, with the device's identity: a device
+    // replaced earlier in the run when it came from the same template, else loaded anew.
     std::unique_ptr<Equipamento> copiaVazia(int linha, const Equipamento &e);
 
     void status(int linha, const QString &texto, OperacoesView::Cor cor = OperacoesView::Cor::Preto);
@@ -112,5 +114,9 @@ private:
     Rede &m_rede;
     Substituicao m_substituicao;
     std::vector<bool> m_sucesso;
+    // A device a read replaced, reused as the next scratch device of its template (loading a
+    // large template costs far more than decoding its block), and each template's block size.
+    std::unique_ptr<Equipamento> m_reserva;
+    std::map<QString, uint32_t> m_tamModelo;
     int64_t m_tempoPluginNs = 0;
 };

@@ -253,6 +253,41 @@ private Q_SLOTS:
         QCOMPARE(dadosNoArquivo(2), esperado);
     }
 
+    // Devices of one model read in a row each end with their own values and identity, none
+    // with what an earlier one held.
+    void mesmoModelo()
+    {
+        const QString a =
+            bloco(QStringLiteral("CC400_v3.eqp"),
+                  {{QStringLiteral("Geral"), QStringLiteral("Nome do controlador"), QStringLiteral("A")},
+                   {QStringLiteral("Geral"), QStringLiteral("Senha do usuário"), QStringLiteral("1234")}});
+        const QString c =
+            bloco(QStringLiteral("CC400_v3.eqp"),
+                  {{QStringLiteral("Geral"), QStringLiteral("Nome do controlador"), QStringLiteral("C")}});
+        QVERIFY(
+            conectar({simEquip(1, 1400, 3, a), simEquip(2, 1400, 3, bloco(QStringLiteral("CC400_v3.eqp"))),
+                      simEquip(3, 1400, 3, c)}));
+        for (int i = 1; i <= 3; ++i)
+            m_rede->equips.Add(equip(QStringLiteral("CC400_v3.eqp"), i));
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips);
+        QCOMPARE(r.status, QStringList(3, QStringLiteral("Concluído")));
+        const QStringList nomes{QStringLiteral("A"), QStringLiteral("CC-400"), QStringLiteral("C")};
+        const QStringList senhas{QStringLiteral("1234"), QStringLiteral("0000"), QStringLiteral("0000")};
+        for (int i = 0; i < 3; ++i) {
+            const Equipamento *e = m_rede->equips.At(uint32_t(i));
+            QCOMPARE(valor(*e, QStringLiteral("Geral"), QStringLiteral("Nome do controlador")), nomes[i]);
+            QCOMPARE(valor(*e, QStringLiteral("Geral"), QStringLiteral("Senha do usuário")), senhas[i]);
+            QCOMPARE(e->end, i + 1);
+            QCOMPARE(e->end_string, QString::number(i + 1));
+            QCOMPARE(e->local, QStringLiteral("Sala %1").arg(i + 1));
+            QCOMPARE(e->tam_bloco, uint32_t((i == 1   ? bloco(QStringLiteral("CC400_v3.eqp"))
+                                             : i == 0 ? a
+                                                      : c)
+                                                .size() /
+                                            2));
+        }
+    }
+
     // Pieces of at most the plug-in's size, progress after each; a write goes the same way.
     void pecas_data()
     {
@@ -481,6 +516,26 @@ private Q_SLOTS:
         });
         QCOMPARE(r.status, QStringList{QStringLiteral("Concluído")});
         QVERIFY(linhasLog > 5);
+    }
+
+    // A block that passes its checks but cannot be decoded fails the device with the decoder's
+    // error; the run ends normally.
+    void erroAoDecodificar()
+    {
+        QByteArray bytes("__VXCONFIGS_START\0abc", 21);
+        const uint16_t crc = Equipamento::BlockChecksum(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                        uint32_t(bytes.size()), 0xFFFF);
+        bytes.append(char(crc & 0xFF)).append(char(crc >> 8));
+        const QString fc = bloco(QStringLiteral("FC10_v1.eqp"));
+        QVERIFY(
+            conectar({simEquip(3, 1400, 3, QString::fromLatin1(bytes.toHex())), simEquip(4, 410, 1, fc)}));
+        m_rede->equips.Add(equip(QStringLiteral("CC400_v3.eqp"), 3));
+        m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), 4));
+        const Equipamento *e = m_rede->equips.At(0);
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips);
+        QCOMPARE(r.status, (QStringList{QStringLiteral("ReadNext: overflow!"), QStringLiteral("Concluído")}));
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(m_rede->equips.At(0), e);
     }
 
     // A block damaged on the way fails the device with the codec's reason; the project keeps its values.
