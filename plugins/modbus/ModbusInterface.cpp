@@ -174,8 +174,7 @@ void ModbusInterface::recover(int err)
     }
     if (m_config.rtu) {
         // No transaction id on a serial line: let a late or broken answer end before the next request.
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::min<uint32_t>(m_config.timeout_ms, 100) + m_config.frameMs(260)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_config.timeout_ms + m_config.frameMs(260)));
     }
     modbus_flush(m_ctx);
 }

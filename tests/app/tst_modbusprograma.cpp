@@ -7,13 +7,18 @@
 #include "app/RedesView.h"
 #include "comm/CommHandle.h"
 #include "dialogs/TJanelaAddEditRede.h"
+#include "dialogs/TJanelaBuscaEquips.h"
+#include "dialogs/TJanelaOperacoes.h"
+#include "project/Projeto.h"
 #include "project/Rede.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTreeWidget>
 
 using namespace AppFixture;
 
@@ -103,6 +108,79 @@ private Q_SLOTS:
         }
         QCOMPARE(sim.stop(), 0);
         QCOMPARE(fileBlock(file, 4), written);
+    }
+
+    // The demonstration network served over Modbus, used through the same commands as the
+    // simulator plug-in: search and import (which reads), write, set the clocks.
+    void demonstrationOverModbus()
+    {
+        const QString file = home.filePath(QStringLiteral("demonstracao.xml"));
+        QVERIFY(QFile::copy(pasta.caminho(QStringLiteral("Interfaces/simulador.xml")), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ChildProcess sim;
+        // Unit 5 keeps its identification to itself; here it stays silent so every row identifies.
+        const quint16 port = startSimulator(sim, file, {QStringLiteral("--mudo"), QStringLiteral("5")});
+        QVERIFY(port != 0);
+        {
+            auto j = janela();
+            const QModelIndex rede = redeModbus(*j, port);
+            QVERIFY(rede.isValid());
+            j->miConectarClick();
+            QVERIFY(rede.data(RedesModel::ConectadoRole).toBool());
+
+            auto operacoes = [](QStringList *status) {
+                return [status](QWidget *w) {
+                    auto *janela = qobject_cast<TJanelaOperacoes *>(w);
+                    QVERIFY(janela);
+                    QTRY_VERIFY_WITH_TIMEOUT(janela->btOk()->isEnabled(), 30000);
+                    for (int i = 0; i < janela->linhas(); ++i)
+                        *status << janela->status(i)->text();
+                    janela->btOk()->click();
+                };
+            };
+            QStringList lidos;
+            Roteiro r;
+            r << [](QWidget *w) {
+                auto *b = qobject_cast<TJanelaBuscaEquips *>(w);
+                QVERIFY(b);
+                auto identificados = [b] {
+                    if (b->lvEquips()->topLevelItemCount() < 4) return false;
+                    for (int i = 0; i < b->lvEquips()->topLevelItemCount(); ++i)
+                        if (b->lvEquips()->topLevelItem(i)->text(TJanelaBuscaEquips::ColId).isEmpty())
+                            return false;
+                    return true;
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(!b->procurando() && identificados(), 30000);
+                QCOMPARE(b->lvEquips()->topLevelItemCount(), 4);
+                b->btSelTudo()->click();
+                b->btImportar()->click();
+            } << operacoes(&lidos);
+            j->menuRede().miProcurar->trigger();
+            QVERIFY(r.terminou());
+            QCOMPARE(lidos, QStringList(4, QStringLiteral("Concluído")));
+            QCOMPARE(j->GetRede(rede)->equips.Count(), 4u);
+
+            QStringList escritos;
+            j->vtRedes()->setCurrentIndex(rede);
+            Roteiro rw;
+            rw << operacoes(&escritos);
+            j->menuRede().miEscreverRede->trigger();
+            QVERIFY(rw.terminou());
+            QCOMPARE(escritos, QStringList(4, QStringLiteral("Concluído")));
+
+            QStringList relogios;
+            caixas.sim();
+            Roteiro rc;
+            rc << operacoes(&relogios);
+            j->menuRede().miRelogioRede->trigger();
+            QVERIFY(rc.terminou());
+            QCOMPARE(relogios, QStringList(4, QStringLiteral("Concluído")));
+        }
+        QCOMPARE(sim.stop(), 0);
+        // Unit 2 ran 95 s behind; its clock now follows the computer's.
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(!after.readAll().contains("relogio=\"-95\""));
     }
 
     void refusedConnection()

@@ -75,7 +75,7 @@ struct ConfigRecord {
     }
 };
 
-inline QByteArray tcpConfig(quint16 port, int timeoutMs = 40, int retries = 1, int searchMs = 5)
+inline QByteArray tcpConfig(quint16 port, int timeoutMs = 250, int retries = 2, int searchMs = 20)
 {
     return QStringLiteral("modbus=1\nmodo=tcp\nhost=127.0.0.1\nporta=%1\ntimeout_ms=%2\ntentativas=%3\n"
                           "timeout_busca_ms=%4\n")

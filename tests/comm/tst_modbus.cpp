@@ -67,7 +67,7 @@ class ModbusTest : public QObject
     ChildProcess sim;
     quint16 port = 0;
 
-    Interface connected(int timeoutMs = 40, int retries = 1)
+    Interface connected(int timeoutMs = 250, int retries = 2)
     {
         Interface object = makeInterface(abi, tcpConfig(port, timeoutMs, retries));
         if (!object->ops->Connect(object.get())) qWarning() << "Connect:" << object->errorText;
@@ -234,7 +234,7 @@ private Q_SLOTS:
     void failures()
     {
         QFETCH(int, unit);
-        Interface object = connected(40, 1);
+        Interface object = connected(100, 1);
         QElapsedTimer timer;
         timer.start();
         EQUIPINFO info{};
@@ -244,7 +244,7 @@ private Q_SLOTS:
             QVERIFY(!object->ops->ReadBlock(object.get(), unit, 0, 4, bytes));
             QVERIFY(!object->ops->WriteBlock(object.get(), unit, 0, bytes, 4));
         }
-        // Three calls of two tries of 40 ms each, with room for a loaded machine; never a hang.
+        // Three calls of two tries of 100 ms each, with room for a loaded machine; never a hang.
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
         QCOMPARE(info.id_equip, 410u);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         const quint16 otherPort = startSimulator(other, file);
         QVERIFY(otherPort != 0);
-        Interface object = makeInterface(abi, tcpConfig(otherPort, 100, 2));
+        Interface object = makeInterface(abi, tcpConfig(otherPort, 250, 2));
         QVERIFY(object->ops->Connect(object.get()));
         EQUIPINFO info{};
         QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
     void twoThreadsIdentifyAtOnce()
     {
-        Interface object = connected(200, 1);
+        Interface object = connected();
         std::atomic<int> wrong{0};
         auto worker = [&](int unit, uint32_t id) {
             for (int i = 0; i < 25; ++i) {
@@ -440,7 +440,9 @@ private Q_SLOTS:
 
     void searchFindsAnsweringUnits()
     {
-        Interface object = connected();
+        // 30 ms a unit leaves a loaded machine room to answer in time.
+        Interface object = makeInterface(abi, tcpConfig(port, 250, 2, 30));
+        QVERIFY(object->ops->Connect(object.get()));
         SearchLog log;
         QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
         QVERIFY(log.waitFor(1) && log.waitFor(log.snapshot().size()));

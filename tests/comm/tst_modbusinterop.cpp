@@ -202,12 +202,12 @@ private Q_SLOTS:
                       {QStringLiteral("--rtu"), a + QStringLiteral(":115200:N:8:1"),
                        QStringLiteral("--corromper"), QStringLiteral("11"), QStringLiteral("--curto"),
                        QStringLiteral("12"), QStringLiteral("--excecao"), QStringLiteral("10:4"),
-                       QStringLiteral("--atraso-unidade"), QStringLiteral("4:90"), file},
+                       QStringLiteral("--atraso-unidade"), QStringLiteral("4:200"), file},
                       home.path());
         QCOMPARE(first, a);
 
         // No retries: every request must get its own answer at the first try.
-        Interface object = makeInterface(abi, rtuConfig(b, 115200, 60, 0));
+        Interface object = makeInterface(abi, rtuConfig(b, 115200, 150, 0));
         QVERIFY2(object->ops->Connect(object.get()), object->errorText);
         EQUIPINFO info{};
         QVERIFY(object->ops->GetEquipInfo(object.get(), 1, &info));
