@@ -11,6 +11,7 @@ packages=(
   fonts-crosextra-carlito fonts-liberation fonts-dejavu fontconfig
   xvfb xauth
   libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll socat
+  dpkg-dev lintian xdotool
 )
 
 missing=()

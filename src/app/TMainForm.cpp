@@ -40,6 +40,8 @@ TMainForm::TMainForm(Opcoes opcoes, QWidget *parent) : QWidget(parent), m_opcoes
     connect(m_paginas.get(), &EditorPaginas::deviceModified, this,
             [this](Equipamento *e) { Guard::run([&] { equipModificado(e); }); });
     Mensagens::setJanelaPrincipal(this);
+    m_tituloBase = Versao;
+    montarHabitos();
 
     if (m_opcoes.instanciaUnica) {
         m_ui = std::make_unique<SingleInstance>();
@@ -53,10 +55,12 @@ TMainForm::TMainForm(Opcoes opcoes, QWidget *parent) : QWidget(parent), m_opcoes
     m_registry = std::make_unique<PluginRegistry>();
     m_projeto = std::make_unique<Projeto>();
     m_modelo->setProjeto(m_projeto.get());
+    atualizarBoasVindas();
     try {
         m_registry->LoadPlugins();
         // Without its trailing line break: a caption shows no line breaks.
-        setWindowTitle(Versao + QStringLiteral(" [") + lerPackageRelease() + u']');
+        m_tituloBase = Versao + QStringLiteral(" [") + lerPackageRelease() + u']';
+        atualizarTitulo();
         // The first scan's unreadable templates are named once, over the window.
         static bool primeiraVarredura = true;
         if (ListaTemplatesGlobal::Instance() && std::exchange(primeiraVarredura, false))
@@ -157,6 +161,7 @@ void TMainForm::SetProjetoModificado(bool valor)
     if (valor == m_projetoModificado) return;
     m_projetoModificado = valor;
     m_pfRedes->setTexto(valor ? QStringLiteral("Redes*") : QStringLiteral("Redes"));
+    atualizarTitulo();
 }
 
 bool TMainForm::HaEquipsModificados() const

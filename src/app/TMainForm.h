@@ -3,6 +3,7 @@
 
 #include <QModelIndex>
 #include <QString>
+#include <QToolButton> // btAbrir() is clicked by its callers
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+
 class Rede;
 class RedesModel;
 class RedesView;
@@ -77,7 +79,7 @@ public:
 
     // Controls.
     PainelCabecalho *pfRedes() const { return m_pfRedes; }
-    QPushButton *btAbrir() const { return m_btAbrir; }
+    QToolButton *btAbrir() const { return m_btAbrir; }
     QPushButton *btSalvar() const { return m_btSalvar; }
     QPushButton *btSalvarComo() const { return m_btSalvarComo; }
     QPushButton *btDelRedeEquip() const { return m_btDelRedeEquip; }
@@ -123,6 +125,13 @@ public:
     void SalvarProjeto();
     // Opens a file without the questions and the dialog.
     void AbrirProjeto(const QString &arquivo);
+    // The shipped demonstration project, opened as an untitled copy (after the questions).
+    void abrirDemonstracao();
+    // A project of the recent list (after the questions).
+    void abrirRecente(const QString &arquivo);
+    // The first-run panel shown while the project has no network.
+    QWidget *pBoasVindas() const { return m_pBoasVindas; }
+    QMenu *menuRecentes() const { return m_menuRecentes; }
 
     // Tree (TMainFormArvore.cpp).
     void btAddRedeClick();
@@ -166,6 +175,18 @@ private:
     bool FormClose();
     void montarJanela();
     void montarMenus();
+    // Shortcuts, the first-run panel, recent projects and the caption (TMainFormHabitos.cpp).
+    void montarHabitos();
+    void atualizarTitulo();
+    void atualizarBoasVindas();
+    void preencherRecentes();
+    // The questions before another project replaces this one; false keeps it.
+    bool podeTrocarProjeto();
+    void teclaAtualizar();
+    void teclaMenu();
+    QString m_tituloBase;
+    QWidget *m_pBoasVindas = nullptr;
+    QMenu *m_menuRecentes = nullptr;
     void ligarArvore();
     void vtRedesContextPopup(const QPoint &pos);
     void descartarPaginas();
@@ -210,7 +231,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_pRedes = nullptr;
     PainelCabecalho *m_pfRedes = nullptr;
-    QPushButton *m_btAbrir = nullptr;
+    QToolButton *m_btAbrir = nullptr;
     QPushButton *m_btSalvar = nullptr;
     QPushButton *m_btSalvarComo = nullptr;
     QPushButton *m_btDelRedeEquip = nullptr;

@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <utility>
 
 namespace
@@ -80,7 +81,7 @@ void TMainForm::montarMenus()
 
 void TMainForm::ligarArvore()
 {
-    connect(m_btAbrir, &QPushButton::clicked, this, guardado([this] { btAbrirClick(); }));
+    connect(m_btAbrir, &QToolButton::clicked, this, guardado([this] { btAbrirClick(); }));
     connect(m_btSalvar, &QPushButton::clicked, this, guardado([this] { btSalvarClick(); }));
     connect(m_btSalvarComo, &QPushButton::clicked, this, guardado([this] { btSalvarComoClick(); }));
     connect(m_btAddRede, &QPushButton::clicked, this, guardado([this] { btAddRedeClick(); }));

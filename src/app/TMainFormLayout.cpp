@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -76,7 +77,15 @@ void TMainForm::montarJanela()
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(0, 0, 0, 0);
     botoes->setSpacing(5);
-    m_btAbrir = botao(m_pRedes, "btAbrir", Icones::Abrir, QStringLiteral("Abrir projeto..."));
+    // A split button: a click opens, its arrow lists the recent projects.
+    m_btAbrir = new QToolButton(m_pRedes);
+    m_btAbrir->setObjectName(QStringLiteral("btAbrir"));
+    m_btAbrir->setIcon(Icones::glifo(Icones::Abrir));
+    m_btAbrir->setIconSize(QSize(16, 16));
+    m_btAbrir->setFixedSize(50, 20);
+    m_btAbrir->setToolTip(QStringLiteral("Abrir projeto..."));
+    m_btAbrir->setFocusPolicy(Qt::TabFocus);
+    m_btAbrir->setPopupMode(QToolButton::MenuButtonPopup);
     m_btSalvar = botao(m_pRedes, "btSalvar", Icones::Salvar, QStringLiteral("Salvar projeto..."));
     m_btSalvarComo =
         botao(m_pRedes, "btSalvarComo", Icones::SalvarComo, QStringLiteral("Salvar projeto como..."));

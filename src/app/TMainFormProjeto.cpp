@@ -5,11 +5,12 @@
 #include "TMainForm.h"
 #include "comm/CommHandle.h"
 #include "comm/PluginRegistry.h"
+#include "common/Configuracoes.h"
 #include "common/Guard.h"
 #include "dialogs/Mensagens.h"
 #include "project/ProjectFile.h"
 
-void TMainForm::btAbrirClick()
+bool TMainForm::podeTrocarProjeto()
 {
     commitFocused();
     if (HaEquipsModificados() &&
@@ -17,12 +18,18 @@ void TMainForm::btAbrirClick()
             QStringLiteral("Há um ou mais equipamentos com dados modificados e não escritos. "
                            "Tem certeza que deseja carregar outro projeto?"),
             true, this))
-        return;
+        return false;
     if (m_projetoModificado &&
         !Mensagens::pergunta(
             QStringLiteral("O projeto atual não foi salvo. Tem certeza que deseja carregar outro?"), true,
             this))
-        return;
+        return false;
+    return true;
+}
+
+void TMainForm::btAbrirClick()
+{
+    if (!podeTrocarProjeto()) return;
     const QString arquivo = Mensagens::abrirProjeto(m_arquivoProjeto, this);
     if (arquivo.isEmpty()) return;
     AbrirProjeto(arquivo);
@@ -41,6 +48,7 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
         if (e.kind() != ProjectLoadError::InvalidFile) {
             trocarProjeto(std::make_unique<Projeto>());
             m_arquivoProjeto.clear();
+            atualizarTitulo();
         }
         Mensagens::erro(e.message(), this);
         return;
@@ -48,6 +56,7 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
         const QString motivo = Guard::currentExceptionText();
         trocarProjeto(std::make_unique<Projeto>());
         m_arquivoProjeto.clear();
+        atualizarTitulo();
         Mensagens::erro(QStringLiteral("Não foi possível carregar o projeto.\n") + motivo, this);
         return;
     }
@@ -55,6 +64,8 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
     m_arquivoProjeto = arquivo;
     m_vtRedes->expandAll();
     SetProjetoModificado(false);
+    Configuracoes::adicionarRecente(arquivo);
+    atualizarTitulo();
     const QString danificados = ProjectFile::AvisoDanificados(*m_projeto);
     if (!danificados.isEmpty()) Mensagens::aviso(danificados, this);
 }
@@ -66,6 +77,7 @@ void TMainForm::trocarProjeto(std::unique_ptr<Projeto> novo)
     // The old project (its networks disconnected and freed) goes after the tree let go of it.
     std::swap(m_projeto, novo);
     novo.reset();
+    atualizarBoasVindas();
     vtRedesFocusChanged(focado());
 }
 
@@ -105,6 +117,8 @@ void TMainForm::SalvarProjeto()
         Mensagens::erro(motivo.startsWith(falha) ? motivo : falha + QStringLiteral("\n") + motivo, this);
         return;
     }
-    Mensagens::informa(QStringLiteral("Projeto salvo com sucesso."), this);
     SetProjetoModificado(false);
+    Configuracoes::adicionarRecente(m_arquivoProjeto);
+    atualizarTitulo();
+    Mensagens::informa(QStringLiteral("Projeto salvo com sucesso."), this);
 }

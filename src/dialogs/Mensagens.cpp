@@ -1,5 +1,7 @@
 #include "Mensagens.h"
 
+#include "common/Configuracoes.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -168,7 +170,13 @@ QString Mensagens::arquivo(Tipo tipo, const QString &tituloDialogo, const QStrin
             dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
             dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
             dlg.setSizeGripEnabled(true);
-            if (!proposto.isEmpty()) {
+            // Without a proposal, or with a bare name, the dialog starts where the user last was.
+            const QString ultima = Configuracoes::ultimaPasta();
+            if (!ultima.isEmpty() && QFileInfo(ultima).isDir() &&
+                (proposto.isEmpty() || !proposto.contains(u'/'))) {
+                dlg.setDirectory(ultima);
+                if (!proposto.isEmpty()) dlg.selectFile(proposto);
+            } else if (!proposto.isEmpty()) {
                 const QFileInfo info(proposto);
                 if (info.isDir()) {
                     dlg.setDirectory(info.absoluteFilePath());
@@ -180,6 +188,7 @@ QString Mensagens::arquivo(Tipo tipo, const QString &tituloDialogo, const QStrin
             if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
             escolhido = dlg.selectedFiles().constFirst();
         }
+        if (!escolhido.isEmpty()) Configuracoes::setUltimaPasta(QFileInfo(escolhido).absolutePath());
         if (escolhido.isEmpty() || !salvar) return escolhido;
 
         if (!sufixo.isEmpty() && QFileInfo(escolhido).suffix().isEmpty()) escolhido += u'.' + sufixo;

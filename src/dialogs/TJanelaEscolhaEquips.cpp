@@ -46,8 +46,14 @@ TJanelaEscolhaEquips::TJanelaEscolhaEquips(QWidget *owner, const QList<Entrada> 
 
     QList<QTreeWidgetItem *> itens;
     itens.reserve(entradas.size());
-    for (const Entrada &e : entradas)
-        itens.append(new QTreeWidgetItem(QStringList{e.nome_equip, e.firmware, e.arquivo}));
+    for (const Entrada &e : entradas) {
+        auto *item = new QTreeWidgetItem(QStringList{e.nome_equip, e.firmware, e.arquivo});
+        // A name cut by the narrow column is read whole, with its firmware, in the hint.
+        const QString dica = QStringLiteral("%1\nFirmware %2").arg(e.nome_equip, e.firmware);
+        item->setToolTip(ColDescricao, dica);
+        item->setToolTip(ColFirmware, dica);
+        itens.append(item);
+    }
     m_lboxEquips->addTopLevelItems(itens);
 
     m_btCancelar->setObjectName(QStringLiteral("btCancelar"));
