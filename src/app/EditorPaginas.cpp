@@ -503,10 +503,11 @@ bool EditorPaginas::editExit(QWidget *control)
             ok = AplicarValor(var, edit->text());
             const QString agora = var.GetValueAsString();
             const QString exibir = var.GetTipo() == Var::TipoString ? semBrancosFinais(agora) : agora;
-            if (!ok || edit->text() != exibir) {
-                edit->setText(exibir);
-                edit->setCursorPosition(0);
-            }
+            // Also when it stands: the typing is now an undo step of the project, not of the field.
+            const bool mantido = ok && edit->text() == exibir;
+            const int cursor = edit->cursorPosition();
+            edit->setText(exibir);
+            edit->setCursorPosition(mantido ? cursor : 0);
         }
         break;
     }
@@ -719,6 +720,22 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         for (const QPointer<QScrollArea> &p : m_paginas)
             if (p && (watched == p->viewport() || watched == p->widget())) sbClick(p);
+        break;
+    }
+    case QEvent::ShortcutOverride: {
+        // Ctrl+Z in an editor undoes its typing first; with nothing typed it is the project's.
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        const bool desfaz = tecla->matches(QKeySequence::Undo);
+        const bool refaz = tecla->matches(QKeySequence::Redo) ||
+                           tecla->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((!desfaz && !refaz) || !w || !editorContendo(w)) break;
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit) edit = w->findChild<QLineEdit *>();
+        if (!edit || !(desfaz ? edit->isUndoAvailable() : edit->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
         break;
     }
     case QEvent::KeyPress: {
