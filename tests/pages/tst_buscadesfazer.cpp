@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -415,6 +416,29 @@ private Q_SLOTS:
         ctrl(j->vtRedes(), Qt::Key_Y);
         QCOMPARE(DeviceText::valueText(*v), depois);
         QVERIFY(!j->btRefazer()->isEnabled());
+    }
+
+    void copiaDesfeita()
+    {
+        QVERIFY(abrir(FC10Sala1));
+        Rede *rede = j->projeto().At(0);
+        Equipamento *fonte = rede->equips.At(0);
+        Equipamento *destino = rede->equips.At(1);
+        const QString antes = destino->GetDataText();
+        const QModelIndex alvo = j->modelo()->indexDoEquip(rede, 1);
+        std::unique_ptr<QMimeData> mime(j->modelo()->mimeData({j->modelo()->indexDoEquip(rede, 0)}));
+        caixas.sim();
+        j->vtRedesDragDrop(mime.get(), alvo);
+        QCOMPARE(destino->GetDataText(), fonte->GetDataText());
+        QCOMPARE(j->pilha()->count(), 1);
+        QVERIFY(j->btDesfazer()->toolTip().startsWith("Desfazer: Cópia dos dados de "));
+        j->desfazer();
+        QCOMPARE(destino->GetDataText(), antes);
+        QCOMPARE(j->paginas()->equipamento(), destino);
+        QVERIFY(destino->modified);
+        QVERIFY(!j->projetoModificado());
+        j->refazer();
+        QCOMPARE(destino->GetDataText(), fonte->GetDataText());
     }
 
     void ctrlZNoEditor()
