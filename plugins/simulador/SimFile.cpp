@@ -154,6 +154,10 @@ bool parseDevice(const QXmlStreamAttributes &xmlAttributes, SimDevice &device, Q
             device.falha_reset = value == u"1";
         } else if (name == u"falha_relogio") {
             device.falha_relogio = value == u"1";
+        } else if (name == u"tam_informado") {
+            const auto v = parseUnsigned(value, UINT32_MAX);
+            if (!v) return bad(name.toString());
+            device.tam_informado = static_cast<uint32_t>(*v);
         } else if (name == u"falha_leitura" || name == u"falha_escrita") {
             if (value.trimmed().isEmpty()) continue;
             const auto v = parseUnsigned(value, UINT32_MAX);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditorPaginas;
 class Equipamento;
 class ListaEquips;
+class Operacoes;
 class PainelCabecalho;
 class PluginRegistry;
 class Projeto;
@@ -163,6 +165,8 @@ public:
     void miEscreverEquipClick();
     void miRelogioEquipClick();
     void miReplicarEquipClick();
+    // Whether an operations dialog is running on the project's devices.
+    bool executando() const { return m_executando; }
 
     // Undo and redo of edits and data copies (TMainFormHistorico.cpp): one stack per project.
     QUndoStack *pilha() const { return m_pilha; }
@@ -209,6 +213,14 @@ private:
     void reconstruirPaginas();
     // A menu command's slot: the typed value committed first, the pages rebuilt afterwards.
     std::function<void()> comando(void (TMainForm::*handler)(), bool reconstruir);
+    // "A rede não está conectada!" unless it is.
+    bool conectada(Rede *rede);
+    // Asks before a read replaces unwritten edits; false stops the read.
+    bool confirmarLeitura(const ListaEquips &lista);
+    // Runs the operations in the operations dialog; the pages are discarded first.
+    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista);
+    void executarNaRede(const Operacoes &operacoes);
+    void executarNoEquip(const Operacoes &operacoes);
     void trocarProjeto(std::unique_ptr<Projeto> novo);
     void avisarIgnorados();
     void restaurar();
@@ -217,6 +229,7 @@ private:
     Opcoes m_opcoes;
     bool m_outraInstancia = false;
     bool m_encerrando = false;
+    bool m_executando = false;
     bool m_projetoModificado = false;
     bool m_modificadoForaDaPilha = false; // changes no undo step covers (a network added...)
     QUndoStack *m_pilha = nullptr;
