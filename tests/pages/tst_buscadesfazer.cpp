@@ -9,6 +9,7 @@
 #include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
 #include "dialogs/TFrBacnetObj.h"
+#include "dialogs/TJanelaOperacoes.h"
 #include "dialogs/TJanelaProgHoraria.h"
 #include "model/VarStruct.h"
 #include "model/Variavel.h"
@@ -486,6 +487,38 @@ private Q_SLOTS:
         j->btAbrir()->click();
         QCOMPARE(j->pilha()->count(), 0);
         QVERIFY(!j->projetoModificado());
+    }
+
+    void leituraLimpa()
+    {
+        QVERIFY(abrir(FC10Sala1));
+        Rede *rede = j->projeto().At(0);
+        j->vtRedes()->setCurrentIndex(j->modelo()->index(0, 0));
+        j->menuRede().miConectar->trigger();
+        QVERIFY(rede->comm->isConnected());
+        j->vtRedes()->setCurrentIndex(j->modelo()->indexDoEquip(rede, FC10Sala1));
+        QVERIFY(ativa(*j));
+        digitar("Histerese", "2");
+        QCOMPARE(j->pilha()->count(), 1);
+        caixas.sim(); // the unwritten edit is replaced
+        Roteiro r;
+        r << [](QWidget *w) {
+            auto *janela = qobject_cast<TJanelaOperacoes *>(w);
+            QVERIFY(janela);
+            auto *espera = new QTimer(janela);
+            QObject::connect(espera, &QTimer::timeout, janela, [janela, espera] {
+                if (!janela->btOk()->isEnabled()) return;
+                espera->stop();
+                janela->btOk()->click();
+            });
+            espera->start(5);
+        };
+        j->menuEquip().miLerEquip->trigger();
+        QVERIFY(r.terminou());
+        QCOMPARE(j->pilha()->count(), 0);
+        QVERIFY(!j->btDesfazer()->isEnabled());
+        j->vtRedes()->setCurrentIndex(j->modelo()->index(0, 0));
+        j->menuRede().miConectar->trigger();
     }
 
     void exportarCsv()
