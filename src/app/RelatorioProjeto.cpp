@@ -56,9 +56,10 @@ QString equipamento(const Rede &rede, Equipamento &equip)
             if (aberta) h += QStringLiteral("</table>");
             grupo = l.grupo;
             aberta = true;
-            h += QStringLiteral("<h3>%1</h3><table class=\"valores\" width=\"100%\" cellspacing=\"0\" "
-                                "cellpadding=\"3\"><tr><th>Descrição</th><th>Valor</th><th>Unidade</th>"
-                                "<th>Padrão</th></tr>")
+            h += QStringLiteral(
+                     "<h3>%1</h3><table class=\"valores\" width=\"100%\" cellspacing=\"0\" "
+                     "cellpadding=\"3\"><tr><th width=\"40%\">Descrição</th><th width=\"24%\">Valor</th>"
+                     "<th width=\"12%\">Unidade</th><th width=\"24%\">Padrão</th></tr>")
                      .arg(e(grupo));
         }
         h += QStringLiteral("<tr>") + celula(l.descricao, l.alterado) + celula(l.valor, l.alterado) +
@@ -96,8 +97,10 @@ QString html(const Projeto &projeto, const QString &arquivoProjeto, const QDateT
         h += QStringLiteral("<h3>%1</h3><ul>").arg(e(ExportaConfig::nomeRede(rede)));
         for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
             const Equipamento &equip = *rede.equips.At(i);
-            h += QStringLiteral("<li>%1 — %2</li>")
-                     .arg(e(equip.nome_equip), e(ExportaConfig::endereco(equip)));
+            const QString local =
+                equip.local.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(equip.local);
+            h += QStringLiteral("<li>%1 — %2%3</li>")
+                     .arg(e(equip.nome_equip), e(ExportaConfig::endereco(equip)), e(local));
         }
         h += QStringLiteral("</ul>");
     }
