@@ -34,7 +34,7 @@ QString linhaIdent(const QString &rotulo, const QString &valor)
     return QStringLiteral("<tr><td class=\"rot\">%1</td><td>%2</td></tr>").arg(e(rotulo), e(valor));
 }
 
-QString equipamento(const Rede &rede, Equipamento &equip)
+QString equipamento(const Rede &rede, const Equipamento &equip, ExportaConfig::Padroes &padroes)
 {
     QString h = QStringLiteral("<h2 style=\"page-break-before: always\">%1 — %2</h2>")
                     .arg(e(equip.nome_equip), e(ExportaConfig::endereco(equip)));
@@ -51,7 +51,7 @@ QString equipamento(const Rede &rede, Equipamento &equip)
     }
     QString grupo;
     bool aberta = false;
-    for (const ExportaConfig::Linha &l : ExportaConfig::linhas(rede, equip)) {
+    for (const ExportaConfig::Linha &l : ExportaConfig::linhas(rede, equip, padroes)) {
         if (!aberta || l.grupo != grupo) {
             if (aberta) h += QStringLiteral("</table>");
             grupo = l.grupo;
@@ -104,10 +104,11 @@ QString html(const Projeto &projeto, const QString &arquivoProjeto, const QDateT
         }
         h += QStringLiteral("</ul>");
     }
+    ExportaConfig::Padroes padroes;
     for (int r = 0; r < projeto.Count(); ++r) {
         const Rede &rede = *projeto.At(r);
         for (uint32_t i = 0; i < rede.equips.Count(); ++i)
-            h += equipamento(rede, *rede.equips.At(i));
+            h += equipamento(rede, *rede.equips.At(i), padroes);
     }
     return h + QStringLiteral("</body></html>");
 }

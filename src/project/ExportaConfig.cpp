@@ -2,7 +2,6 @@
 
 #include "Projeto.h"
 #include "Rede.h"
-#include "common/Guard.h"
 #include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
 #include "model/ListaItens.h"
@@ -50,18 +49,6 @@ QString textoValor(const Var::Variavel &var)
     return DeviceText::valueText(var);
 }
 
-QString textoPadrao(Var::Variavel &var)
-{
-    const QString atual = DeviceText::valueText(var);
-    var.LoadDefault();
-    const QString padrao = textoValor(var);
-    // The variable's own text form goes back in unchanged.
-    QString erro;
-    if (!Guard::capture([&] { DeviceText::setValueText(var, atual); }, &erro))
-        qWarning("ExportaConfig: valor não restaurado: %s", qUtf8Printable(erro));
-    return padrao;
-}
-
 QString nomeRede(const Rede &rede)
 {
     return rede.nome.isEmpty() ? rede.desc : rede.nome;
@@ -72,11 +59,33 @@ QString endereco(const Equipamento &equip)
     return equip.hasAddress ? equip.end_string : QStringLiteral("Sem endereço");
 }
 
-std::vector<Linha> linhas(const Rede &rede, Equipamento &equip)
+Padroes::Padroes() = default;
+Padroes::~Padroes() = default;
+
+const Equipamento *Padroes::de(const Equipamento &equip)
+{
+    const QString caminho = equip.TemplatePath();
+    auto it = m_porTemplate.find(caminho);
+    if (it == m_porTemplate.end()) {
+        auto padrao = std::make_unique<Equipamento>();
+        if (caminho.isEmpty() || !padrao->LoadTemplate(caminho, true)) padrao.reset();
+        it = m_porTemplate.emplace(caminho, std::move(padrao)).first;
+    }
+    return it->second.get();
+}
+
+std::vector<Linha> linhas(const Rede &rede, const Equipamento &equip, Padroes &padroes)
 {
     std::vector<Linha> saida;
     if (equip.Danificado()) return saida;
-    for (const DeviceText::Linha &l : DeviceText::linhas(equip)) {
+    const std::vector<DeviceText::Linha> valores = DeviceText::linhas(equip);
+    // The same template gives the same rows in the same order.
+    const Equipamento *padrao = padroes.de(equip);
+    std::vector<DeviceText::Linha> padroesLinhas;
+    if (padrao) padroesLinhas = DeviceText::linhas(*padrao);
+    const bool emPar = padroesLinhas.size() == valores.size();
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const DeviceText::Linha &l = valores[i];
         Linha linha;
         linha.rede = nomeRede(rede);
         linha.endereco = endereco(equip);
@@ -87,10 +96,21 @@ std::vector<Linha> linhas(const Rede &rede, Equipamento &equip)
         linha.valor = textoValor(*l.var);
         linha.unidade = l.var->GetUnidade();
         linha.alterado = !l.var->IsDefault();
-        linha.padrao = linha.alterado ? textoPadrao(*l.var) : linha.valor;
+        if (!linha.alterado)
+            linha.padrao = linha.valor;
+        else if (emPar && padroesLinhas[i].descricao == l.descricao)
+            linha.padrao = textoValor(*padroesLinhas[i].var);
+        else
+            linha.padrao = l.var->GetDefaultText();
         saida.push_back(std::move(linha));
     }
     return saida;
+}
+
+std::vector<Linha> linhas(const Rede &rede, const Equipamento &equip)
+{
+    Padroes padroes;
+    return linhas(rede, equip, padroes);
 }
 
 QString campo(const QString &texto)
@@ -116,7 +136,7 @@ QByteArray csv(const std::vector<Linha> &linhas)
     return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
 }
 
-QByteArray csvEquip(const Rede &rede, Equipamento &equip)
+QByteArray csvEquip(const Rede &rede, const Equipamento &equip)
 {
     return csv(linhas(rede, equip));
 }
@@ -124,13 +144,14 @@ QByteArray csvEquip(const Rede &rede, Equipamento &equip)
 QByteArray csvProjeto(const Projeto &projeto, QStringList *danificados)
 {
     std::vector<Linha> todas;
+    Padroes padroes;
     for (int r = 0; r < projeto.Count(); ++r) {
         const Rede &rede = *projeto.At(r);
         for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
-            Equipamento &equip = *rede.equips.At(i);
+            const Equipamento &equip = *rede.equips.At(i);
             if (equip.Danificado() && danificados)
                 danificados->append(QStringLiteral("%1 (%2)").arg(equip.nome_equip, endereco(equip)));
-            std::vector<Linha> deste = linhas(rede, equip);
+            std::vector<Linha> deste = linhas(rede, equip, padroes);
             std::move(deste.begin(), deste.end(), std::back_inserter(todas));
         }
     }
