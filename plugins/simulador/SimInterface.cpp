@@ -175,7 +175,9 @@ bool SimInterface::startSearch(SearchCallback callback, void *context)
         }
         return false;
     });
-    const int interval = int(std::max<uint32_t>(config().latencia_ms, 20));
+    // A search paces itself, apart from the devices' answers: a slow identification must not
+    // slow the discovery of the addresses.
+    const int interval = int(config().busca_ms);
     {
         std::lock_guard<std::mutex> lock(m_searchMutex);
         m_searchStop = false;

@@ -222,6 +222,8 @@ private:
     void executarNaRede(const Operacoes &operacoes);
     void executarNoEquip(const Operacoes &operacoes);
     void trocarProjeto(std::unique_ptr<Projeto> novo);
+    // Reads the found devices of `lista` and moves those read into the network, after its devices.
+    void importar(Rede &rede, ListaEquips &lista);
     void avisarIgnorados();
     void restaurar();
     void encerrar();

@@ -73,10 +73,6 @@ void TMainForm::miConfigRedeClick()
     }
 }
 
-// Commands built with discovery and replication. HOOK: until then they do nothing.
-void TMainForm::miProcurarClick() {}
-void TMainForm::miReplicarEquipClick() {}
-
 bool TMainForm::conectada(Rede *rede)
 {
     if (rede && rede->comm && rede->comm->isConnected()) return true;
