@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll socat
   dpkg-dev lintian xdotool
+  poppler-utils
 )
 
 missing=()

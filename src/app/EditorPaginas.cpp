@@ -2,6 +2,7 @@
 
 #include "common/Guard.h"
 #include "common/Regional.h"
+#include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
 #include "dialogs/DigitacaoHora.h"
 #include "dialogs/Mensagens.h"
@@ -18,6 +19,7 @@
 #include "model/VarStruct.h"
 #include "model/VarText.h"
 #include "model/Variavel.h"
+#include "project/ExportaConfig.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,6 +177,7 @@ void EditorPaginas::MontarPaginas(Equipamento &equip)
                     linhas.push_back(var.get());
                 }
             }
+            m_linhas.emplace_back();
             QScrollArea *pagina = criarPagina(grupo.descricao, linhas);
             m_paginas.emplace_back(pagina);
             m_pcEquip->addWidget(pagina);
@@ -187,6 +190,7 @@ void EditorPaginas::MontarPaginas(Equipamento &equip)
     }
     m_conexaoTab = connect(m_tbEquip, &QTabBar::currentChanged, this, &EditorPaginas::tbEquipTabSelected);
     FormResize();
+    if (filtroAtivo()) aplicarFiltro();
     m_pcEquip->setUpdatesEnabled(atualizava);
 }
 
@@ -231,6 +235,12 @@ QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo
     const int x = separador ? 32 + 32 * static_cast<int>(std::min<uint32_t>(var.offset, NivelMaximoSeparador))
                             : DescricaoX;
 
+    Linha linha;
+    linha.var = &var;
+    linha.separador = separador;
+    linha.nivel = separador ? var.offset : 0;
+    const auto parte = [&](QWidget *w) { linha.partes.emplace_back(w, w->y() - y); };
+
     auto *descricao = new QLabel(var.GetDescricao(), conteudo);
     if (separador) {
         QFont negrito = conteudo->font();
@@ -240,6 +250,8 @@ QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo
     descricao->move(x, y);
     descricao->resize(descricao->sizeHint());
     largura = std::max(largura, descricao->geometry().right());
+    linha.descricao = descricao;
+    parte(descricao);
 
     Tipo tipo = Tipo::Texto;
     QWidget *editor = criarEditor(var, conteudo, tipo);
@@ -247,6 +259,8 @@ QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo
         editor->move(EditorX, y - 2);
         largura = std::max(largura, editor->geometry().right());
         registrar(editor, var, tipo, pagina);
+        linha.editor = editor;
+        parte(editor);
     }
 
     if (!var.GetUnidade().isEmpty()) {
@@ -254,6 +268,7 @@ QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo
         unidade->move(UnidadeX, y);
         unidade->resize(unidade->sizeHint());
         largura = std::max(largura, unidade->geometry().right());
+        parte(unidade);
     }
     if (!var.GetInfo().isEmpty()) {
         auto *info = new QLabel(var.GetInfo(), conteudo);
@@ -263,18 +278,21 @@ QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo
         info->move(InfoX, y);
         info->resize(info->sizeHint());
         largura = std::max(largura, info->geometry().right());
+        parte(info);
     }
     if (separador) {
         // A bevelled line along the bottom of the heading's 20-pixel box.
-        auto *linha = new QFrame(conteudo);
-        linha->setObjectName(QStringLiteral("lnSeparador"));
-        linha->setAttribute(Qt::WA_TransparentForMouseEvents);
-        linha->setGeometry(x, y, LarguraLinhaSeparadora, 20);
-        linha->setFrameShape(QFrame::HLine);
-        linha->setFrameShadow(QFrame::Sunken);
-        linha->setFrameRect(QRect(0, 18, LarguraLinhaSeparadora, 2));
-        largura = std::max(largura, linha->geometry().right());
+        auto *traco = new QFrame(conteudo);
+        traco->setObjectName(QStringLiteral("lnSeparador"));
+        traco->setAttribute(Qt::WA_TransparentForMouseEvents);
+        traco->setGeometry(x, y, LarguraLinhaSeparadora, 20);
+        traco->setFrameShape(QFrame::HLine);
+        traco->setFrameShadow(QFrame::Sunken);
+        traco->setFrameRect(QRect(0, 18, LarguraLinhaSeparadora, 2));
+        largura = std::max(largura, traco->geometry().right());
+        parte(traco);
     }
+    if (!m_linhas.empty()) m_linhas.back().push_back(std::move(linha));
     y += AlturaLinha;
     return editor;
 }
@@ -376,7 +394,7 @@ QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo 
         if (!objeto) return nullptr;
         auto *frame = new TFrBacnetObj(*objeto, conteudo);
         // Written straight into the variable; the device is marked like with the other editors.
-        connect(frame, &TFrBacnetObj::valorAlterado, this, &EditorPaginas::marcarModificado);
+        connect(frame, &TFrBacnetObj::valorAlterado, this, [this, frame] { alterado(frame); });
         tipo = Tipo::BacnetObj;
         return frame;
     }
@@ -387,7 +405,10 @@ QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo 
 
 void EditorPaginas::registrar(QWidget *editor, Var::Variavel &var, Tipo tipo, QScrollArea *pagina)
 {
-    m_editores[editor] = Editor{&var, tipo, pagina, false};
+    m_editores[editor] =
+        Editor{&var, tipo, pagina, false, DeviceText::valueText(var), ExportaConfig::textoValor(var)};
+    // Right from the first display, not only once the editor was left.
+    colorir(editor, var.IsDefault());
     // The wheel and the empty-date key pass through here, for the editor and its inner parts.
     // No focus by the wheel either: a page scrolled over a list must not change its value.
     QList<QWidget *> partes = editor->findChildren<QWidget *>();
@@ -420,6 +441,10 @@ void EditorPaginas::Descartar()
     CommitFocused();
     disconnect(m_conexaoTab);
     m_editores.clear();
+    m_linhas.clear();
+    m_ocorrencias.clear();
+    m_atual = -1;
+    m_destacado = nullptr;
     m_equip = nullptr;
     if (m_tbEquip) {
         const QSignalBlocker bloqueio(m_tbEquip);
@@ -478,10 +503,11 @@ bool EditorPaginas::editExit(QWidget *control)
             ok = AplicarValor(var, edit->text());
             const QString agora = var.GetValueAsString();
             const QString exibir = var.GetTipo() == Var::TipoString ? semBrancosFinais(agora) : agora;
-            if (!ok || edit->text() != exibir) {
-                edit->setText(exibir);
-                edit->setCursorPosition(0);
-            }
+            // Also when it stands: the typing is now an undo step of the project, not of the field.
+            const bool mantido = ok && edit->text() == exibir;
+            const int cursor = edit->cursorPosition();
+            edit->setText(exibir);
+            edit->setCursorPosition(mantido ? cursor : 0);
         }
         break;
     }
@@ -548,7 +574,7 @@ bool EditorPaginas::editExit(QWidget *control)
 
     if (colore) colorir(control, var.IsDefault());
     m_aplicando = false;
-    if (var.GetValueAsString() != old) marcarModificado();
+    if (var.GetValueAsString() != old) alterado(control);
     return ok;
 }
 
@@ -558,6 +584,19 @@ bool EditorPaginas::AplicarValor(Var::Variavel &var, const QString &text)
     if (Guard::capture([&] { var.SetValueAsString(text); }, &erro)) return true;
     Mensagens::erro(erro, m_mainWindow);
     return false;
+}
+
+void EditorPaginas::alterado(QWidget *editor)
+{
+    Editor *dados = dadosEditor(editor);
+    if (!dados || !m_equip) return;
+    const QString valor = DeviceText::valueText(*dados->var);
+    const QString mostrado = ExportaConfig::textoValor(*dados->var);
+    const QString antes = std::exchange(dados->valor, valor);
+    const QString antesMostrado = std::exchange(dados->mostrado, mostrado);
+    Var::Variavel *var = dados->var;
+    if (antes != valor) Q_EMIT valorAlterado(m_equip, var, antes, valor, antesMostrado, mostrado);
+    marcarModificado();
 }
 
 void EditorPaginas::marcarModificado()
@@ -582,8 +621,13 @@ void EditorPaginas::phClick(QWidget *botao)
             aceito = janela.exec() == QDialog::Accepted;
         }
         if (!guarda || !dadosEditor(botao)) return;
-        if (aceito) marcarModificado();
         colorir(botao, programacao.IsDefault());
+        if (!aceito) return;
+        // OK marks the device even when the periods came back the same.
+        if (DeviceText::valueText(programacao) != dadosEditor(botao)->valor)
+            alterado(botao);
+        else
+            marcarModificado();
     });
 }
 
@@ -601,8 +645,8 @@ void EditorPaginas::bsClick(QWidget *botao)
             aceito = janela.exec() == QDialog::Accepted;
         }
         if (!guarda || !dadosEditor(botao)) return;
-        if (aceito && bits.GetValueAsString() != old) marcarModificado();
         colorir(botao, bits.IsDefault());
+        if (aceito && bits.GetValueAsString() != old) alterado(botao);
     });
 }
 
@@ -678,6 +722,22 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
             if (p && (watched == p->viewport() || watched == p->widget())) sbClick(p);
         break;
     }
+    case QEvent::ShortcutOverride: {
+        // Ctrl+Z in an editor undoes its typing first; with nothing typed it is the project's.
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        const bool desfaz = tecla->matches(QKeySequence::Undo);
+        const bool refaz = tecla->matches(QKeySequence::Redo) ||
+                           tecla->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((!desfaz && !refaz) || !w || !editorContendo(w)) break;
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit) edit = w->findChild<QLineEdit *>();
+        if (!edit || !(desfaz ? edit->isUndoAvailable() : edit->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         auto *editor = qobject_cast<QDateEdit *>(watched);
         Editor *dados = editor ? dadosEditor(editor) : nullptr;
@@ -706,4 +766,173 @@ bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// ---- finding rows ----
+
+QString EditorPaginas::chaveBusca(const QString &texto)
+{
+    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
+    QString chave;
+    chave.reserve(decomposto.size());
+    for (const QChar c : decomposto)
+        if (c.category() != QChar::Mark_NonSpacing) chave += c;
+    return chave.toCaseFolded();
+}
+
+bool EditorPaginas::filtroAtivo() const
+{
+    return !m_busca.trimmed().isEmpty() || m_somenteAlterados;
+}
+
+Var::Variavel *EditorPaginas::variavelAtual() const
+{
+    if (m_atual < 0 || m_atual >= ocorrencias()) return nullptr;
+    const auto &[p, l] = m_ocorrencias[static_cast<size_t>(m_atual)];
+    return m_linhas[static_cast<size_t>(p)][l].var;
+}
+
+void EditorPaginas::Filtrar(const QString &texto, bool somenteAlterados)
+{
+    m_busca = texto;
+    m_somenteAlterados = somenteAlterados;
+    aplicarFiltro();
+}
+
+bool EditorPaginas::combina(const Linha &linha, const QString &chave) const
+{
+    if (m_somenteAlterados && linha.var->IsDefault()) return false;
+    if (chave.isEmpty()) return true;
+    QString valor;
+    if (auto *edit = qobject_cast<QLineEdit *>(linha.editor))
+        valor = edit->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(linha.editor))
+        valor = combo->currentText();
+    else if (auto *dataHora = qobject_cast<QDateTimeEdit *>(linha.editor))
+        valor = dataHora->text();
+    else if (linha.editor)
+        valor = ExportaConfig::textoValor(*linha.var);
+    for (const QString &t : {linha.var->GetDescricao(), linha.var->GetUnidade(), linha.var->GetInfo(), valor})
+        if (chaveBusca(t).contains(chave)) return true;
+    return false;
+}
+
+void EditorPaginas::aplicarFiltro()
+{
+    const bool ativo = filtroAtivo();
+    const QString chave = chaveBusca(m_busca.trimmed());
+    Var::Variavel *anterior = variavelAtual();
+    destacar(m_destacado, false);
+    m_ocorrencias.clear();
+    m_atual = -1;
+    std::vector<bool> comLinhas(m_linhas.size(), !ativo);
+    for (size_t p = 0; p < m_linhas.size() && p < m_paginas.size(); ++p) {
+        std::vector<Linha> &linhas = m_linhas[p];
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            Linha &l = linhas[i];
+            if (l.separador) continue;
+            l.visivel = !ativo || combina(l, chave);
+            if (ativo && l.visivel) {
+                m_ocorrencias.emplace_back(static_cast<int>(p), i);
+                comLinhas[p] = true;
+            }
+        }
+        // A heading stays while a row under it (up to the next heading of its level) is shown.
+        for (size_t i = 0; i < linhas.size(); ++i) {
+            Linha &l = linhas[i];
+            if (!l.separador) continue;
+            l.visivel = !ativo;
+            for (size_t j = i + 1; ativo && j < linhas.size(); ++j) {
+                if (linhas[j].separador && linhas[j].nivel <= l.nivel) break;
+                if (!linhas[j].separador && linhas[j].visivel) {
+                    l.visivel = true;
+                    break;
+                }
+            }
+        }
+        int y = PrimeiraLinhaY;
+        for (Linha &l : linhas) {
+            for (auto &[parte, dy] : l.partes) {
+                if (!parte) continue;
+                if (l.visivel) parte->move(parte->x(), y + dy);
+                parte->setVisible(l.visivel);
+            }
+            if (l.visivel) y += AlturaLinha;
+        }
+        if (QScrollArea *area = m_paginas[p]; area && area->widget() && !linhas.empty())
+            area->widget()->resize(area->widget()->width(), y + 8);
+    }
+    if (m_tbEquip) {
+        const QSignalBlocker bloqueio(m_tbEquip);
+        for (int i = 0; i < m_tbEquip->count() && i < static_cast<int>(comLinhas.size()); ++i)
+            m_tbEquip->setTabVisible(i, comLinhas[static_cast<size_t>(i)]);
+    }
+    if (!m_ocorrencias.empty()) {
+        // The row that was current stays current while it is still found.
+        int indice = 0;
+        for (size_t k = 0; k < m_ocorrencias.size(); ++k)
+            if (m_linhas[static_cast<size_t>(m_ocorrencias[k].first)][m_ocorrencias[k].second].var ==
+                anterior)
+                indice = static_cast<int>(k);
+        mostrarOcorrencia(indice);
+    } else if (m_tbEquip && m_pcEquip) {
+        // Hiding the current tab moved the tab bar: the page follows it.
+        if (QScrollArea *alvo = pagina(m_tbEquip->currentIndex())) m_pcEquip->setCurrentWidget(alvo);
+    }
+    Q_EMIT buscaAtualizada();
+}
+
+void EditorPaginas::ProximaOcorrencia(bool anterior)
+{
+    if (m_ocorrencias.empty()) return;
+    const int n = ocorrencias();
+    mostrarOcorrencia(((m_atual + (anterior ? -1 : 1)) % n + n) % n);
+    Q_EMIT buscaAtualizada();
+}
+
+void EditorPaginas::mostrarOcorrencia(int indice)
+{
+    destacar(m_destacado, false);
+    m_atual = indice;
+    const auto &[p, l] = m_ocorrencias[static_cast<size_t>(indice)];
+    const Linha &linha = m_linhas[static_cast<size_t>(p)][l];
+    mostrarPagina(p);
+    destacar(linha.descricao, true);
+    if (QScrollArea *area = pagina(p))
+        area->ensureWidgetVisible(linha.editor ? linha.editor : linha.descricao, 50, 40);
+}
+
+void EditorPaginas::destacar(QWidget *descricao, bool ligado)
+{
+    if (!descricao) return;
+    // The row found is marked on its label; the keyboard stays in the search field.
+    descricao->setAutoFillBackground(ligado);
+    QPalette pal = descricao->palette();
+    pal.setColor(QPalette::Window, ligado ? QColor(255, 225, 130) : QColor(Qt::transparent));
+    descricao->setPalette(pal);
+    m_destacado = ligado ? descricao : nullptr;
+}
+
+void EditorPaginas::mostrarPagina(int index)
+{
+    QScrollArea *alvo = pagina(index);
+    if (!alvo || !m_pcEquip || !m_tbEquip) return;
+    // Without the tab handler: the focus is not taken from the search field.
+    const QSignalBlocker bloqueio(m_tbEquip);
+    if (!m_tbEquip->isTabVisible(index)) m_tbEquip->setTabVisible(index, true);
+    m_tbEquip->setCurrentIndex(index);
+    m_pcEquip->setCurrentWidget(alvo);
+}
+
+void EditorPaginas::MostrarVariavel(const Var::Variavel *var)
+{
+    for (size_t p = 0; p < m_linhas.size(); ++p)
+        for (const Linha &l : m_linhas[p]) {
+            if (l.var != var) continue;
+            mostrarPagina(static_cast<int>(p));
+            if (QScrollArea *area = pagina(static_cast<int>(p));
+                area && l.descricao && l.descricao->isVisible())
+                area->ensureWidgetVisible(l.editor ? l.editor : l.descricao, 50, 40);
+            return;
+        }
 }

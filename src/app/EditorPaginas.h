@@ -57,9 +57,31 @@ public:
     // The editor control of a variable on the pages (struct members included), or null.
     QWidget *editorDe(const Var::Variavel *var) const;
 
+    // Shows only the rows whose description, unit, info or value holds `texto` (ignoring case
+    // and accents) and, with `somenteAlterados`, whose value differs from its default. Headings
+    // stay above their rows; pages without a row lose their tab. Kept for the next device.
+    void Filtrar(const QString &texto, bool somenteAlterados);
+    bool filtroAtivo() const;
+    // The rows found, in page order, and the current one (highlighted and scrolled into view).
+    int ocorrencias() const { return static_cast<int>(m_ocorrencias.size()); }
+    int ocorrenciaAtual() const { return m_atual; }
+    Var::Variavel *variavelAtual() const;
+    // Moves to the next (or previous) row found, round the end.
+    void ProximaOcorrencia(bool anterior = false);
+    // Shows the page of a variable and scrolls its row into view.
+    void MostrarVariavel(const Var::Variavel *var);
+    // Folds case and drops accents: "Refrigeração" and "refrigeracao" compare equal.
+    static QString chaveBusca(const QString &texto);
+
 Q_SIGNALS:
     // A committed edit changed a value of the device (the device is already marked modified).
     void deviceModified(Equipamento *equip);
+    // The same edit with the variable's text form before and after (DeviceText) and the
+    // texts shown to the user, emitted before deviceModified.
+    void valorAlterado(Equipamento *equip, Var::Variavel *var, const QString &antes, const QString &depois,
+                       const QString &antesMostrado, const QString &depoisMostrado);
+    // The rows found changed (count or current).
+    void buscaAtualizada();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,6 +92,18 @@ private:
         Tipo tipo = Tipo::Texto;
         QScrollArea *pagina = nullptr;
         bool alterado = false; // date editors: the user moved the date since the last commit
+        QString valor;         // the text form at the last commit, for undo
+        QString mostrado;      // the same as the user reads it
+    };
+    // One row of a page and what it is made of, each part at its offset from the row's top.
+    struct Linha {
+        Var::Variavel *var = nullptr;
+        bool separador = false;
+        uint32_t nivel = 0;
+        QWidget *editor = nullptr;
+        QWidget *descricao = nullptr;
+        std::vector<std::pair<QPointer<QWidget>, int>> partes;
+        bool visivel = true;
     };
 
     QScrollArea *criarPagina(const QString &descricao, const std::vector<Var::Variavel *> &linhas);
@@ -88,6 +122,13 @@ private:
     void focusChanged(QWidget *old, QWidget *now);
 
     void marcarModificado();
+    // After a change through an editor: the undo record, then the device's mark.
+    void alterado(QWidget *editor);
+    void aplicarFiltro();
+    bool combina(const Linha &linha, const QString &chave) const;
+    void mostrarOcorrencia(int indice);
+    void destacar(QWidget *descricao, bool ligado);
+    void mostrarPagina(int index);
     QWidget *editorContendo(QWidget *w) const;
     Editor *dadosEditor(QWidget *editor);
 
@@ -96,6 +137,12 @@ private:
     QPointer<QWidget> m_mainWindow;
     Equipamento *m_equip = nullptr;
     std::vector<QPointer<QScrollArea>> m_paginas;
+    std::vector<std::vector<Linha>> m_linhas; // per page
+    QString m_busca;
+    bool m_somenteAlterados = false;
+    std::vector<std::pair<int, size_t>> m_ocorrencias; // page, row
+    int m_atual = -1;
+    QPointer<QWidget> m_destacado;
     std::unordered_map<const QWidget *, Editor> m_editores;
     QMetaObject::Connection m_conexaoTab;
     bool m_aplicando = false;

@@ -246,6 +246,23 @@ QIcon Icones::glifo(Glifo glifo)
         caixa(p, QRectF(0.5, 2.5, 12, 9), QColor(200, 205, 215));
         mais(p, Verde);
         break;
+    case Desfazer:
+    case Refazer: {
+        // A hooked arrow turning back (undo) or forward (redo).
+        if (glifo == Refazer) p.setTransform(QTransform(-1, 0, 0, 1, 16, 0));
+        QPainterPath gancho;
+        gancho.moveTo(4, 6);
+        gancho.lineTo(10, 6);
+        gancho.cubicTo(15, 6, 15, 13, 10, 13);
+        gancho.lineTo(6, 13);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Azul, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(gancho);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Azul);
+        p.drawPolygon(QPolygonF({QPointF(0.5, 6), QPointF(5.5, 1.5), QPointF(5.5, 10.5)}));
+        break;
+    }
     }
     p.end();
     QIcon icon(pm);

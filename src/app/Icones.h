@@ -22,7 +22,7 @@ enum Imagem {
 // State images (ilRedes2).
 enum Estado { NaoConectado = 0, Conectado = 1 };
 // Glyphs of the buttons above the tree.
-enum Glifo { Abrir, Salvar, SalvarComo, Remover, AddRede, AddEquip };
+enum Glifo { Abrir, Salvar, SalvarComo, Remover, AddRede, AddEquip, Desfazer, Refazer };
 
 QPixmap ilRedes(int imagem);
 QPixmap ilRedes2(int estado);

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <utility>
 
 const QString TMainForm::Versao = QStringLiteral("Tavix 1.23");
@@ -39,6 +40,8 @@ TMainForm::TMainForm(Opcoes opcoes, QWidget *parent) : QWidget(parent), m_opcoes
     // An edit changes the device and what the project file would hold.
     connect(m_paginas.get(), &EditorPaginas::deviceModified, this,
             [this](Equipamento *e) { Guard::run([&] { equipModificado(e); }); });
+    montarHistorico();
+    montarBusca();
     Mensagens::setJanelaPrincipal(this);
     m_tituloBase = Versao;
     montarHabitos();
@@ -102,6 +105,11 @@ void TMainForm::encerrar()
     m_encerrando = true;
     // Stop first, join last: a download in progress ends at its next check meanwhile.
     if (m_updater) m_updater->requestInterruption();
+    // The steps hold devices about to go; the stack's signals would reach half-destroyed buttons.
+    if (m_pilha) {
+        m_pilha->disconnect(this);
+        m_pilha->clear();
+    }
     // The pages go without committing: no question or message while the window goes down.
     m_paginas.reset();
     // The tree lets go of the project before the networks and devices are freed.
@@ -158,10 +166,10 @@ void TMainForm::restaurar()
 
 void TMainForm::SetProjetoModificado(bool valor)
 {
-    if (valor == m_projetoModificado) return;
-    m_projetoModificado = valor;
-    m_pfRedes->setTexto(valor ? QStringLiteral("Redes*") : QStringLiteral("Redes"));
-    atualizarTitulo();
+    // Saved or opened: the undo steps up to here lead back to the file.
+    m_modificadoForaDaPilha = valor;
+    if (!valor && m_pilha) m_pilha->setClean();
+    atualizarMarcaProjeto();
 }
 
 bool TMainForm::HaEquipsModificados() const

@@ -18,6 +18,9 @@ class PainelCabecalho;
 class PluginRegistry;
 class Projeto;
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QUndoStack;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -32,6 +35,10 @@ class RedesModel;
 class RedesView;
 class SingleInstance;
 class TemplatesThread;
+namespace Var
+{
+class Variavel;
+}
 
 // The main window: the project's network tree on the left, the focused device's pages on the
 // right. Its code is split by concern: TMainForm.cpp (start-up, closing, shutdown),
@@ -82,6 +89,11 @@ public:
     QToolButton *btAbrir() const { return m_btAbrir; }
     QPushButton *btSalvar() const { return m_btSalvar; }
     QPushButton *btSalvarComo() const { return m_btSalvarComo; }
+    QPushButton *btDesfazer() const { return m_btDesfazer; }
+    QPushButton *btRefazer() const { return m_btRefazer; }
+    QLineEdit *edBusca() const { return m_edBusca; }
+    QCheckBox *cbSomenteAlterados() const { return m_cbSomenteAlterados; }
+    QLabel *lbBusca() const { return m_lbBusca; }
     QPushButton *btDelRedeEquip() const { return m_btDelRedeEquip; }
     QPushButton *btAddRede() const { return m_btAddRede; }
     QPushButton *btAddEquip() const { return m_btAddEquip; }
@@ -106,6 +118,7 @@ public:
         QAction *miEscreverRede = nullptr;
         QAction *miEscreverModificadosRede = nullptr;
         QAction *miRelogioRede = nullptr;
+        QAction *miRelatorio = nullptr;
     };
     struct MenuEquip {
         QMenu *pmEquip = nullptr;
@@ -114,6 +127,8 @@ public:
         QAction *miEscreverEquip = nullptr;
         QAction *miRelogioEquip = nullptr;
         QAction *miReplicarEquip = nullptr;
+        QAction *miExportarEquip = nullptr;
+        QAction *miRelatorio = nullptr;
     };
     const MenuRede &menuRede() const { return m_menuRede; }
     const MenuEquip &menuEquip() const { return m_menuEquip; }
@@ -162,6 +177,20 @@ public:
     // Whether an operations dialog is running on the project's devices.
     bool executando() const { return m_executando; }
 
+    // Undo and redo of edits and data copies (TMainFormHistorico.cpp): one stack per project.
+    QUndoStack *pilha() const { return m_pilha; }
+    void desfazer();
+    void refazer();
+    // Forgets every step. A read from a device, a device removed or replaced, and opening or
+    // closing a project call it: the values the steps would restore are no longer the device's.
+    void LimparHistorico();
+    // After an undo step changed a device: its node repainted, its page shown.
+    void mostrarAlteracao(Equipamento *equip, const Var::Variavel *var);
+
+    // Export and report (TMainFormExportar.cpp).
+    void miExportarEquipClick();
+    void miRelatorioClick();
+
     // What the template updater asks of the window (queued to the main thread).
     void ShowPanelTemplates(bool visible) override;
     void SetProgressTemplates(int position) override;
@@ -187,6 +216,13 @@ private:
     QString m_tituloBase;
     QWidget *m_pBoasVindas = nullptr;
     QMenu *m_menuRecentes = nullptr;
+    void montarHistorico();
+    void montarBusca();
+    void atualizarMarcaProjeto();
+    void atualizarBotoesHistorico();
+    void filtrar();
+    void empilharValor(Equipamento *equip, Var::Variavel *var, const QString &antes, const QString &depois,
+                       const QString &antesMostrado, const QString &depoisMostrado);
     void ligarArvore();
     void vtRedesContextPopup(const QPoint &pos);
     void descartarPaginas();
@@ -218,6 +254,8 @@ private:
     bool m_encerrando = false;
     bool m_executando = false;
     bool m_projetoModificado = false;
+    bool m_modificadoForaDaPilha = false; // changes no undo step covers (a network added...)
+    QUndoStack *m_pilha = nullptr;
     QString m_arquivoProjeto;
 
     // Declaration order is destruction order in reverse: the project goes before the plug-ins.
@@ -234,6 +272,11 @@ private:
     QToolButton *m_btAbrir = nullptr;
     QPushButton *m_btSalvar = nullptr;
     QPushButton *m_btSalvarComo = nullptr;
+    QPushButton *m_btDesfazer = nullptr;
+    QPushButton *m_btRefazer = nullptr;
+    QLineEdit *m_edBusca = nullptr;
+    QCheckBox *m_cbSomenteAlterados = nullptr;
+    QLabel *m_lbBusca = nullptr;
     QPushButton *m_btDelRedeEquip = nullptr;
     QPushButton *m_btAddRede = nullptr;
     QPushButton *m_btAddEquip = nullptr;

@@ -1,4 +1,5 @@
 // The network tree: focus, context menus, drag and drop, adding and removing nodes.
+#include "ComandosDesfazer.h"
 #include "Guardado.h"
 #include "Icones.h"
 #include "PainelCabecalho.h"
@@ -59,6 +60,16 @@ void TMainForm::montarMenus()
         item(e.pmEquip, "miEscreverEquip", QStringLiteral("Escrever dados"), Icones::Escrever);
     e.miRelogioEquip = item(e.pmEquip, "miRelogioEquip", QStringLiteral("Ajustar relógio"), Icones::Relogio);
     e.miReplicarEquip = item(e.pmEquip, "miReplicarEquip", QStringLiteral("Replicar..."), Icones::Replicar);
+    e.pmEquip->addSeparator();
+    e.miExportarEquip =
+        item(e.pmEquip, "miExportarEquip", QStringLiteral("Exportar configuração..."), Icones::Escrever,
+             QStringLiteral("Grava os valores do equipamento num arquivo CSV para planilhas."));
+    e.miRelatorio =
+        item(e.pmEquip, "miRelatorioEquip", QStringLiteral("Relatório do projeto..."), Icones::Rede,
+             QStringLiteral("Grava um relatório em PDF de todos os equipamentos do projeto."));
+    r.pmRede->addSeparator();
+    r.miRelatorio = item(r.pmRede, "miRelatorioRede", QStringLiteral("Relatório do projeto..."), Icones::Rede,
+                         QStringLiteral("Grava um relatório em PDF de todos os equipamentos do projeto."));
 
     // Every command may change or replace devices (a plug-in dialog, a read, a new address).
     const std::pair<QAction *, void (TMainForm::*)()> comandos[] = {
@@ -74,9 +85,15 @@ void TMainForm::montarMenus()
         {e.miEscreverEquip, &TMainForm::miEscreverEquipClick},
         {e.miRelogioEquip, &TMainForm::miRelogioEquipClick},
         {e.miReplicarEquip, &TMainForm::miReplicarEquipClick},
+        {e.miExportarEquip, &TMainForm::miExportarEquipClick},
+        {e.miRelatorio, &TMainForm::miRelatorioClick},
+        {r.miRelatorio, &TMainForm::miRelatorioClick},
     };
     for (const auto &[acao, handler] : comandos)
-        connect(acao, &QAction::triggered, this, comando(handler, handler != &TMainForm::miConectarClick));
+        connect(acao, &QAction::triggered, this,
+                comando(handler, handler != &TMainForm::miConectarClick &&
+                                     handler != &TMainForm::miExportarEquipClick &&
+                                     handler != &TMainForm::miRelatorioClick));
 }
 
 void TMainForm::ligarArvore()
@@ -189,11 +206,15 @@ void TMainForm::vtRedesDragDrop(const QMimeData *mime, const QModelIndex &alvo)
                                  QStringLiteral(")?"),
                              true, this))
         return;
+    ComandoDados::Estado antes = ComandoDados::estadoDe(*destino);
     if (!Equipamento::CopyData(*fonte, *destino)) return;
     // The target's whole configuration changed: it must be written and the project saved.
     destino->modified = true;
     m_modelo->atualizar(alvo);
-    SetProjetoModificado(true);
+    m_pilha->push(new ComandoDados(
+        destino, std::move(antes), ComandoDados::estadoDe(*destino),
+        QStringLiteral("Cópia dos dados de %1 para %2").arg(fonte->nome_equip, destino->nome_equip),
+        [this](Equipamento *e, const Var::Variavel *v) { mostrarAlteracao(e, v); }));
     // The target's pages, when shown, must show the copied values.
     if (focado() == alvo.siblingAtColumn(0)) vtRedesFocusChanged(focado());
 }
@@ -205,8 +226,8 @@ void TMainForm::equipModificado(Equipamento *equip)
         const int posicao = rede->equips.IndexOf(equip);
         if (posicao < 0) continue;
         m_modelo->atualizar(m_modelo->indexDoEquip(rede, posicao));
-        // What is saved in the project file changed too.
-        SetProjetoModificado(true);
+        // What is saved in the project file changed too; an edit's undo step already says so.
+        if (m_pilha->isClean()) SetProjetoModificado(true);
         return;
     }
 }
@@ -299,6 +320,7 @@ void TMainForm::btDelRedeEquipClick()
     if (!Mensagens::confirma(pergunta, true, this)) return;
     // The pages may show the device (or a device of the network) that goes.
     descartarPaginas();
+    LimparHistorico();
     m_modelo->remover(node);
     SetProjetoModificado(true);
     vtRedesFocusChanged(focado());

@@ -97,6 +97,8 @@ std::vector<bool> TMainForm::executar(Rede &rede, const Operacoes &operacoes, Li
 {
     // The pages may hold a device that the read replaces.
     descartarPaginas();
+    // Read values (or a replaced device) are what undo steps would restore over: forgotten.
+    if (operacoes.Contem(LER)) LimparHistorico();
     m_executando = true;
     const auto fim = qScopeGuard([this] { m_executando = false; });
     auto resultado = TJanelaOperacoes::Executar(

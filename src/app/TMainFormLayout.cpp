@@ -6,9 +6,11 @@
 #include "TMainForm.h"
 #include "TabBarConfig.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -64,7 +66,7 @@ void TMainForm::montarJanela()
     // Left pane: title, the six buttons, the tree.
     m_pRedes = new QWidget(m_splitter);
     m_pRedes->setObjectName(QStringLiteral("pRedes"));
-    m_pRedes->setMinimumWidth(247);
+    m_pRedes->setMinimumWidth(340);
     m_pRedes->setMaximumWidth(600);
     auto *colRedes = new QVBoxLayout(m_pRedes);
     colRedes->setContentsMargins(0, 0, 0, 0);
@@ -94,9 +96,13 @@ void TMainForm::montarJanela()
     m_btAddRede = botao(m_pRedes, "btAddRede", Icones::AddRede, QStringLiteral("Adicionar rede."));
     m_btAddEquip = botao(m_pRedes, "btAddEquip", Icones::AddEquip, QStringLiteral("Adicionar equipamento."));
     m_btAddEquip->setEnabled(false);
+    m_btDesfazer = botao(m_pRedes, "btDesfazer", Icones::Desfazer, QString());
+    m_btRefazer = botao(m_pRedes, "btRefazer", Icones::Refazer, QString());
     botoes->addWidget(m_btAbrir);
     botoes->addWidget(m_btSalvar);
     botoes->addWidget(m_btSalvarComo);
+    botoes->addWidget(m_btDesfazer);
+    botoes->addWidget(m_btRefazer);
     botoes->addStretch(1);
     botoes->addWidget(m_btDelRedeEquip);
     botoes->addWidget(m_btAddRede);
@@ -123,6 +129,35 @@ void TMainForm::montarJanela()
     m_pfNomeEquip = new PainelCabecalho(QStringLiteral("Equipamento"), m_pEquip);
     m_pfNomeEquip->setObjectName(QStringLiteral("pfNomeEquip"));
     colEquip->addWidget(m_pfNomeEquip);
+
+    // Finding a variable over every page of the device.
+    auto *pBusca = new QWidget(m_pEquip);
+    pBusca->setObjectName(QStringLiteral("pBusca"));
+    pBusca->setAutoFillBackground(true);
+    QPalette palBusca = pBusca->palette();
+    palBusca.setColor(QPalette::Window, BarraMenu);
+    palBusca.setColor(QPalette::WindowText, Qt::black);
+    pBusca->setPalette(palBusca);
+    auto *linhaBusca = new QHBoxLayout(pBusca);
+    linhaBusca->setContentsMargins(6, 4, 6, 4);
+    linhaBusca->setSpacing(8);
+    m_edBusca = new QLineEdit(pBusca);
+    m_edBusca->setObjectName(QStringLiteral("edBusca"));
+    m_edBusca->setPlaceholderText(QStringLiteral("Procurar variável (Ctrl+F)"));
+    m_edBusca->setClearButtonEnabled(true);
+    m_edBusca->setToolTip(QStringLiteral("Filtra as variáveis de todas as abas por descrição, unidade, "
+                                         "informação ou valor. Enter vai para a próxima; Esc limpa."));
+    m_edBusca->setMinimumWidth(180);
+    m_lbBusca = new QLabel(pBusca);
+    m_lbBusca->setObjectName(QStringLiteral("lbBusca"));
+    m_cbSomenteAlterados = new QCheckBox(QStringLiteral("Somente alterados"), pBusca);
+    m_cbSomenteAlterados->setObjectName(QStringLiteral("cbSomenteAlterados"));
+    m_cbSomenteAlterados->setToolTip(
+        QStringLiteral("Mostra somente as variáveis cujo valor difere do padrão (em vermelho)."));
+    linhaBusca->addWidget(m_edBusca, 2);
+    linhaBusca->addWidget(m_lbBusca, 1);
+    linhaBusca->addWidget(m_cbSomenteAlterados);
+    colEquip->addWidget(pBusca);
     m_tbEquip = new TabBarConfig(m_pEquip);
     m_tbEquip->setObjectName(QStringLiteral("tbEquip"));
     colEquip->addWidget(m_tbEquip);

@@ -73,6 +73,7 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
 void TMainForm::trocarProjeto(std::unique_ptr<Projeto> novo)
 {
     descartarPaginas();
+    LimparHistorico();
     m_modelo->setProjeto(novo.get());
     // The old project (its networks disconnected and freed) goes after the tree let go of it.
     std::swap(m_projeto, novo);

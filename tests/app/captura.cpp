@@ -9,6 +9,7 @@
 #include "common/Folders.h"
 #include "devices/Equipamento.h"
 #include "dialogs/Mensagens.h"
+#include "model/Variavel.h"
 #include "project/Projeto.h"
 
 #include <QDir>
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     equip(j, terreo, QStringLiteral("CC400_v4.eqp"), -1, QString());
     const QModelIndex cobertura = rede(j, QStringLiteral("Cobertura"));
     equip(j, cobertura, QStringLiteral("CC400_v3.eqp"), 5, QStringLiteral("Casa de máquinas"));
+    // An edited value: red on its page.
+    j.modelo()->equipDe(foco)->GetGroup(0).vars.at(1)->SetValueAsString(QStringLiteral("Recepção"));
     j.modelo()->equipDe(foco)->modified = true;
     j.GetRede(cobertura)->comm->connect();
     j.SetProjetoModificado(true);

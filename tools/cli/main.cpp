@@ -17,6 +17,7 @@ const char *const uso =
     "  tavix-cli codificar ARQUIVO.eqp [VALORES|-]\n"
     "  tavix-cli converter ORIGEM.eqp BLOCO DESTINO.eqp\n"
     "  tavix-cli projeto ARQUIVO.pjc\n"
+    "  tavix-cli exportar ARQUIVO.pjc [SAIDA.csv]\n"
     "BLOCO: texto hexadecimal, @arquivo com o texto, ou - para a entrada padrão.\n"
     "VALORES: arquivo com linhas grupo<TAB>variável<TAB>valor, ou - para a entrada padrão.";
 } // namespace
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
         run = &Comandos::converter;
     else if (comando == QLatin1String("projeto"))
         run = &Comandos::projeto;
+    else if (comando == QLatin1String("exportar"))
+        run = &Comandos::exportar;
     if (!run) {
         Terminal::err(QStringLiteral("Comando desconhecido: '%1'").arg(comando));
         Terminal::err(QString::fromUtf8(uso));
