@@ -13,6 +13,7 @@ class EditorPaginas;
 class Equipamento;
 class ListaEquips;
 class Operacoes;
+class OperacoesThread;
 class PainelCabecalho;
 class PluginRegistry;
 class Projeto;
@@ -104,6 +105,7 @@ public:
         QAction *miEscreverRede = nullptr;
         QAction *miEscreverModificadosRede = nullptr;
         QAction *miRelogioRede = nullptr;
+        QAction *miCompararRede = nullptr;
     };
     struct MenuEquip {
         QMenu *pmEquip = nullptr;
@@ -112,6 +114,8 @@ public:
         QAction *miEscreverEquip = nullptr;
         QAction *miRelogioEquip = nullptr;
         QAction *miReplicarEquip = nullptr;
+        QAction *miCompararEquip = nullptr;
+        QAction *miHistoricoEquip = nullptr;
     };
     const MenuRede &menuRede() const { return m_menuRede; }
     const MenuEquip &menuEquip() const { return m_menuEquip; }
@@ -120,7 +124,8 @@ public:
     void btAbrirClick();
     void btSalvarClick();
     void btSalvarComoClick();
-    void SalvarProjeto();
+    // False when the file could not be written (the user was told).
+    bool SalvarProjeto();
     // Opens a file without the questions and the dialog.
     void AbrirProjeto(const QString &arquivo);
 
@@ -150,6 +155,10 @@ public:
     void miEscreverEquipClick();
     void miRelogioEquipClick();
     void miReplicarEquipClick();
+    // Comparison with the devices and the history of blocks written (TMainFormComparar.cpp).
+    void miCompararEquipClick();
+    void miCompararRedeClick();
+    void miHistoricoEquipClick();
     // Whether an operations dialog is running on the project's devices.
     bool executando() const { return m_executando; }
 
@@ -182,7 +191,8 @@ private:
     // Asks before a read replaces unwritten edits; false stops the read.
     bool confirmarLeitura(const ListaEquips &lista);
     // Runs the operations in the operations dialog; the pages are discarded first.
-    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista);
+    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista,
+                               const std::function<void(OperacoesThread &)> &ajustar = {});
     void executarNaRede(const Operacoes &operacoes);
     void executarNoEquip(const Operacoes &operacoes);
     void trocarProjeto(std::unique_ptr<Projeto> novo);

@@ -47,6 +47,9 @@ void TMainForm::montarMenus()
                                        QStringLiteral("Escrever dados modificados"), Icones::Escrever);
     r.miRelogioRede = item(r.pmRede, "miRelogioRede", QStringLiteral("Ajustar relógios"), Icones::Relogio,
                            QStringLiteral("Ajusta o relógio de todos equipamentos da rede."));
+    r.miCompararRede =
+        item(r.pmRede, "miCompararRede", QStringLiteral("Comparar com os equipamentos"), Icones::Ler,
+             QStringLiteral("Mostra em que os equipamentos da rede diferem do projeto."));
 
     auto &e = m_menuEquip;
     e.pmEquip = new QMenu(this);
@@ -58,6 +61,9 @@ void TMainForm::montarMenus()
         item(e.pmEquip, "miEscreverEquip", QStringLiteral("Escrever dados"), Icones::Escrever);
     e.miRelogioEquip = item(e.pmEquip, "miRelogioEquip", QStringLiteral("Ajustar relógio"), Icones::Relogio);
     e.miReplicarEquip = item(e.pmEquip, "miReplicarEquip", QStringLiteral("Replicar..."), Icones::Replicar);
+    e.miCompararEquip =
+        item(e.pmEquip, "miCompararEquip", QStringLiteral("Comparar com o equipamento"), Icones::Ler);
+    e.miHistoricoEquip = item(e.pmEquip, "miHistoricoEquip", QStringLiteral("Histórico..."), Icones::Ler);
 
     // Every command may change or replace devices (a plug-in dialog, a read, a new address).
     const std::pair<QAction *, void (TMainForm::*)()> comandos[] = {
@@ -73,6 +79,9 @@ void TMainForm::montarMenus()
         {e.miEscreverEquip, &TMainForm::miEscreverEquipClick},
         {e.miRelogioEquip, &TMainForm::miRelogioEquipClick},
         {e.miReplicarEquip, &TMainForm::miReplicarEquipClick},
+        {r.miCompararRede, &TMainForm::miCompararRedeClick},
+        {e.miCompararEquip, &TMainForm::miCompararEquipClick},
+        {e.miHistoricoEquip, &TMainForm::miHistoricoEquipClick},
     };
     for (const auto &[acao, handler] : comandos)
         connect(acao, &QAction::triggered, this, comando(handler, handler != &TMainForm::miConectarClick));
@@ -133,7 +142,8 @@ QMenu *TMainForm::vtRedesGetPopupMenu(const QModelIndex &node)
         r.miConectar->setText(conectada ? QStringLiteral("Desconectar") : QStringLiteral("Conectar"));
         r.miConectar->setIcon(QIcon(Icones::ilRedes(conectada ? Icones::Desconectar : Icones::Conectar)));
         r.miConfigRede->setEnabled(!conectada);
-        for (QAction *a : {r.miLerRede, r.miEscreverRede, r.miEscreverModificadosRede, r.miRelogioRede})
+        for (QAction *a :
+             {r.miLerRede, r.miEscreverRede, r.miEscreverModificadosRede, r.miRelogioRede, r.miCompararRede})
             a->setEnabled(temEquips);
         return r.pmRede;
     }
