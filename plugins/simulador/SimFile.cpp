@@ -252,7 +252,10 @@ bool SimFile::parse(const QByteArray &bytes, QString *error)
             }
             break;
         case QXmlStreamReader::Comment:
-            if (depth == 1) result.extras.append({result.devices.size(), true, xml.text().toString(), {}});
+            if (depth == 1)
+                result.extras.append({result.devices.size(), true, xml.text().toString(), {}});
+            else if (depth == 0)
+                (rootSeen ? result.epilogue : result.prolog).append(xml.text().toString());
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -279,6 +282,10 @@ QByteArray SimFile::serialize() const
     buffer.write("<?xml version=\"1.0\"?>\n");
     QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(false);
+    for (const QString &comment : prolog) {
+        xml.writeComment(comment);
+        xml.writeCharacters(QStringLiteral("\n"));
+    }
     xml.writeStartElement(QStringLiteral("simulador"));
     for (const auto &attribute : rootAttributes)
         xml.writeAttribute(attribute.first, attribute.second);
@@ -307,6 +314,10 @@ QByteArray SimFile::serialize() const
     writeExtras(devices.size());
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
+    for (const QString &comment : epilogue) {
+        xml.writeCharacters(QStringLiteral("\n"));
+        xml.writeComment(comment);
+    }
     buffer.write("\n");
     return out;
 }

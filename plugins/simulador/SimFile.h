@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,8 @@ struct SimFile {
     // Network-wide fault switches live here too: recusa_conexao="1" (Connect fails without a
     // reason), recusa_blocos="1" (GetMaxBlockSize answers 0).
     QList<std::pair<QString, QString>> rootAttributes;
+    QStringList prolog;   // comments before the root element
+    QStringList epilogue; // comments after it
     QList<SimDevice> devices;
     QList<Extra> extras;
 
