@@ -158,6 +158,11 @@ bool parseDevice(const QXmlStreamAttributes &xmlAttributes, SimDevice &device, Q
             const auto v = parseUnsigned(value, UINT32_MAX);
             if (!v) return bad(name.toString());
             device.tam_informado = static_cast<uint32_t>(*v);
+        } else if (name == u"corrompe_escrita") {
+            if (value.trimmed().isEmpty()) continue;
+            const auto v = parseUnsigned(value, UINT32_MAX);
+            if (!v) return bad(name.toString());
+            device.corrompe_escrita = static_cast<uint32_t>(*v);
         } else if (name == u"falha_leitura" || name == u"falha_escrita") {
             if (value.trimmed().isEmpty()) continue;
             const auto v = parseUnsigned(value, UINT32_MAX);

@@ -24,7 +24,8 @@ struct SimDevice {
     bool falha_relogio = false;
     std::optional<uint32_t> falha_leitura;
     std::optional<uint32_t> falha_escrita;
-    std::optional<uint32_t> tam_informado; // block size the identification reports instead of the real one
+    std::optional<uint32_t> corrompe_escrita; // this byte is stored inverted when a write covers it
+    std::optional<uint32_t> tam_informado;    // block size the identification reports instead of the real one
 
     // Every attribute as read, in file order, so unknown ones survive the write-back.
     QList<std::pair<QString, QString>> attributes;

@@ -302,6 +302,8 @@ bool SimInterface::opWriteBlock(CommInterface *object, int32_t address, uint32_t
             else if (end > uint64_t(device.dados.size()))
                 device.dados.resize(qsizetype(end));
             if (count > 0) std::memcpy(device.dados.data() + offset, src, count);
+            if (hits(device.corrompe_escrita, offset, count))
+                device.dados[qsizetype(*device.corrompe_escrita)] ^= 0xFF;
             modified = true;
             return Result::Done;
         });

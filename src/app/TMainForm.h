@@ -14,6 +14,7 @@ class EditorPaginas;
 class Equipamento;
 class ListaEquips;
 class Operacoes;
+class OperacoesThread;
 class PainelCabecalho;
 class PluginRegistry;
 class Projeto;
@@ -119,6 +120,7 @@ public:
         QAction *miEscreverModificadosRede = nullptr;
         QAction *miRelogioRede = nullptr;
         QAction *miRelatorio = nullptr;
+        QAction *miCompararRede = nullptr;
     };
     struct MenuEquip {
         QMenu *pmEquip = nullptr;
@@ -129,6 +131,8 @@ public:
         QAction *miReplicarEquip = nullptr;
         QAction *miExportarEquip = nullptr;
         QAction *miRelatorio = nullptr;
+        QAction *miCompararEquip = nullptr;
+        QAction *miHistoricoEquip = nullptr;
     };
     const MenuRede &menuRede() const { return m_menuRede; }
     const MenuEquip &menuEquip() const { return m_menuEquip; }
@@ -137,7 +141,8 @@ public:
     void btAbrirClick();
     void btSalvarClick();
     void btSalvarComoClick();
-    void SalvarProjeto();
+    // False when the file could not be written (the user was told).
+    bool SalvarProjeto();
     // Opens a file without the questions and the dialog.
     void AbrirProjeto(const QString &arquivo);
     // The shipped demonstration project, opened as an untitled copy (after the questions).
@@ -174,6 +179,10 @@ public:
     void miEscreverEquipClick();
     void miRelogioEquipClick();
     void miReplicarEquipClick();
+    // Comparison with the devices and the history of blocks written (TMainFormComparar.cpp).
+    void miCompararEquipClick();
+    void miCompararRedeClick();
+    void miHistoricoEquipClick();
     // Whether an operations dialog is running on the project's devices.
     bool executando() const { return m_executando; }
 
@@ -239,7 +248,8 @@ private:
     // Asks before a read replaces unwritten edits; false stops the read.
     bool confirmarLeitura(const ListaEquips &lista);
     // Runs the operations in the operations dialog; the pages are discarded first.
-    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista);
+    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista,
+                               const std::function<void(OperacoesThread &)> &ajustar = {});
     void executarNaRede(const Operacoes &operacoes);
     void executarNoEquip(const Operacoes &operacoes);
     void trocarProjeto(std::unique_ptr<Projeto> novo);

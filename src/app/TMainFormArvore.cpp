@@ -49,6 +49,9 @@ void TMainForm::montarMenus()
                                        QStringLiteral("Escrever dados modificados"), Icones::Escrever);
     r.miRelogioRede = item(r.pmRede, "miRelogioRede", QStringLiteral("Ajustar relógios"), Icones::Relogio,
                            QStringLiteral("Ajusta o relógio de todos equipamentos da rede."));
+    r.miCompararRede =
+        item(r.pmRede, "miCompararRede", QStringLiteral("Comparar com os equipamentos"), Icones::Ler,
+             QStringLiteral("Mostra em que os equipamentos da rede diferem do projeto."));
 
     auto &e = m_menuEquip;
     e.pmEquip = new QMenu(this);
@@ -60,6 +63,9 @@ void TMainForm::montarMenus()
         item(e.pmEquip, "miEscreverEquip", QStringLiteral("Escrever dados"), Icones::Escrever);
     e.miRelogioEquip = item(e.pmEquip, "miRelogioEquip", QStringLiteral("Ajustar relógio"), Icones::Relogio);
     e.miReplicarEquip = item(e.pmEquip, "miReplicarEquip", QStringLiteral("Replicar..."), Icones::Replicar);
+    e.miCompararEquip =
+        item(e.pmEquip, "miCompararEquip", QStringLiteral("Comparar com o equipamento"), Icones::Ler);
+    e.miHistoricoEquip = item(e.pmEquip, "miHistoricoEquip", QStringLiteral("Histórico..."), Icones::Ler);
     e.pmEquip->addSeparator();
     e.miExportarEquip =
         item(e.pmEquip, "miExportarEquip", QStringLiteral("Exportar configuração..."), Icones::Escrever,
@@ -85,6 +91,9 @@ void TMainForm::montarMenus()
         {e.miEscreverEquip, &TMainForm::miEscreverEquipClick},
         {e.miRelogioEquip, &TMainForm::miRelogioEquipClick},
         {e.miReplicarEquip, &TMainForm::miReplicarEquipClick},
+        {r.miCompararRede, &TMainForm::miCompararRedeClick},
+        {e.miCompararEquip, &TMainForm::miCompararEquipClick},
+        {e.miHistoricoEquip, &TMainForm::miHistoricoEquipClick},
         {e.miExportarEquip, &TMainForm::miExportarEquipClick},
         {e.miRelatorio, &TMainForm::miRelatorioClick},
         {r.miRelatorio, &TMainForm::miRelatorioClick},
@@ -151,7 +160,8 @@ QMenu *TMainForm::vtRedesGetPopupMenu(const QModelIndex &node)
         r.miConectar->setText(conectada ? QStringLiteral("Desconectar") : QStringLiteral("Conectar"));
         r.miConectar->setIcon(QIcon(Icones::ilRedes(conectada ? Icones::Desconectar : Icones::Conectar)));
         r.miConfigRede->setEnabled(!conectada);
-        for (QAction *a : {r.miLerRede, r.miEscreverRede, r.miEscreverModificadosRede, r.miRelogioRede})
+        for (QAction *a :
+             {r.miLerRede, r.miEscreverRede, r.miEscreverModificadosRede, r.miRelogioRede, r.miCompararRede})
             a->setEnabled(temEquips);
         return r.pmRede;
     }

@@ -8,6 +8,7 @@
 #include "common/PlatformDateTime.h"
 #include "common/UserError.h"
 #include "devices/Equipamento.h"
+#include "devices/Historico.h"
 #include "devices/ListaEquips.h"
 #include "dialogs/Mensagens.h"
 #include "dialogs/TJanelaDataHora.h"
@@ -93,7 +94,8 @@ bool TMainForm::confirmarLeitura(const ListaEquips &lista)
         true, this);
 }
 
-std::vector<bool> TMainForm::executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista)
+std::vector<bool> TMainForm::executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista,
+                                      const std::function<void(OperacoesThread &)> &ajustar)
 {
     // The pages may hold a device that the read replaces.
     descartarPaginas();
@@ -102,8 +104,13 @@ std::vector<bool> TMainForm::executar(Rede &rede, const Operacoes &operacoes, Li
     m_executando = true;
     const auto fim = qScopeGuard([this] { m_executando = false; });
     auto resultado = TJanelaOperacoes::Executar(
-        this, operacoes, lista, rede, [this, &rede](Equipamento *, Equipamento *novo) {
+        this, operacoes, lista, rede,
+        [this, &rede](Equipamento *, Equipamento *novo) {
             m_modelo->atualizar(m_modelo->indexDoEquip(&rede, rede.equips.IndexOf(novo)));
+        },
+        [this, &ajustar](OperacoesThread &t) {
+            t.setPastaHistorico(Historico::Pasta(m_arquivoProjeto));
+            if (ajustar) ajustar(t);
         });
     // Reads and writes change what the rows show (bold, location).
     for (uint32_t i = 0; i < rede.equips.Count(); ++i)

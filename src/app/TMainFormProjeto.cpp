@@ -7,6 +7,7 @@
 #include "comm/PluginRegistry.h"
 #include "common/Configuracoes.h"
 #include "common/Guard.h"
+#include "devices/Historico.h"
 #include "dialogs/Mensagens.h"
 #include "project/ProjectFile.h"
 
@@ -105,21 +106,28 @@ void TMainForm::btSalvarComoClick()
     }
     const QString arquivo = Mensagens::salvarProjeto(m_arquivoProjeto, this);
     if (arquivo.isEmpty()) return;
+    const QString anterior = m_arquivoProjeto;
     m_arquivoProjeto = arquivo;
-    SalvarProjeto();
+    if (!SalvarProjeto() || anterior.isEmpty()) return;
+    // The blocks written so far belong to the new name too; the old project keeps its own.
+    const QString origem = Historico::Pasta(anterior);
+    const QString destino = Historico::Pasta(arquivo);
+    QString erro;
+    if (origem != destino && !Historico::Copiar(origem, destino, &erro)) Mensagens::aviso(erro, this);
 }
 
-void TMainForm::SalvarProjeto()
+bool TMainForm::SalvarProjeto()
 {
     const QString falha = QStringLiteral("Erro ao salvar projeto!");
     QString motivo;
     if (!Guard::capture([this] { ProjectFile::Save(m_arquivoProjeto, *m_projeto); }, &motivo)) {
         // The previous file is intact: the new one replaces it only once complete.
         Mensagens::erro(motivo.startsWith(falha) ? motivo : falha + QStringLiteral("\n") + motivo, this);
-        return;
+        return false;
     }
     SetProjetoModificado(false);
     Configuracoes::adicionarRecente(m_arquivoProjeto);
     atualizarTitulo();
     Mensagens::informa(QStringLiteral("Projeto salvo com sucesso."), this);
+    return true;
 }

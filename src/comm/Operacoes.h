@@ -8,6 +8,7 @@ enum Operacao : int32_t {
     ESCREVER = 1,        // identify, encode the block, write it
     RESETAR = 2,         // reset the device
     AJUSTAR_RELOGIO = 3, // set the device clock to the computer's
+    COMPARAR = 4,        // identify, read and decode into a copy that the project never sees
 };
 
 // The ordered operation codes of one run. The command that builds it owns it; the runner only reads it.

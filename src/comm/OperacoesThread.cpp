@@ -1,7 +1,9 @@
 #include "OperacoesThread.h"
 
+#include "common/Configuracoes.h"
 #include "common/Guard.h"
 #include "common/PlatformDateTime.h"
+#include "devices/Historico.h"
 #include "devices/ListaEquips.h"
 #include "devices/ListaTemplatesGlobal.h"
 #include "model/VxBuffer.h"
@@ -20,6 +22,7 @@ const QString OperacoesThread::MsgTimeoutLer = QStringLiteral("Timeout ao ler da
 const QString OperacoesThread::MsgTimeoutEscrever = QStringLiteral("Timeout ao escrever dados");
 const QString OperacoesThread::MsgReset = QStringLiteral("Erro ao resetar equipamento");
 const QString OperacoesThread::MsgRelogio = QStringLiteral("Erro ajustando relógio");
+const QString OperacoesThread::MsgVerificacao = QStringLiteral("Verificação falhou: byte %1 difere");
 const QString OperacoesThread::MsgTamanhoInvalido =
     QStringLiteral("Tamanho de bloco inválido informado pelo equipamento");
 
@@ -39,7 +42,9 @@ int percentual(uint32_t feitas, uint32_t total)
 
 OperacoesThread::OperacoesThread(QObject *contexto, OperacoesView &view, const Operacoes &operacoes,
                                  ListaEquips &lista, Rede &rede)
-    : m_contexto(contexto), m_view(view), m_operacoes(operacoes), m_lista(lista), m_rede(rede)
+    : m_contexto(contexto), m_view(view), m_operacoes(operacoes), m_lista(lista), m_rede(rede),
+      m_pastaHistorico(Historico::Pasta(QString())), m_verificar(Configuracoes::VerificarEscrita()),
+      m_historico(Configuracoes::Historico())
 {
 }
 
@@ -76,6 +81,7 @@ void OperacoesThread::status(int linha, const QString &texto, OperacoesView::Cor
 
 bool OperacoesThread::falha(int linha, const QString &texto)
 {
+    if (m_motivos && linha >= 0 && size_t(linha) < m_motivos->size()) (*m_motivos)[size_t(linha)] = texto;
     status(linha, texto, OperacoesView::Cor::Vermelho);
     return false;
 }
@@ -89,6 +95,11 @@ void OperacoesThread::run()
 {
     const int total = int(m_lista.Count());
     m_sucesso.assign(size_t(total), false);
+    if (m_lidos) {
+        m_lidos->clear();
+        m_lidos->resize(size_t(total));
+    }
+    if (m_motivos) m_motivos->assign(size_t(total), QString());
     for (int linha = 0; linha < total && !m_view.Cancelado(); ++linha) {
         if (!m_rede.comm) {
             falha(linha, QStringLiteral("A rede não está conectada!"));
@@ -111,6 +122,9 @@ bool OperacoesThread::processar(int linha)
         switch (m_operacoes.At(i)) {
         case LER:
             ok = ler(linha);
+            break;
+        case COMPARAR:
+            ok = comparar(linha);
             break;
         case ESCREVER:
             ok = escrever(linha, &escritaConvertida);
@@ -149,6 +163,8 @@ OperacoesThread::Verificacao OperacoesThread::Verificar(int linha, Equipamento &
     }
     status(linha, QStringLiteral("Validando..."));
     v.tam_bloco = info.tam_bloco;
+    v.v_dados = info.v_dados;
+    v.nome = CommHandle::fieldText(info.nome);
     if (e.id_equip != info.id_equip) {
         falha(linha, MsgIdDiferente);
         return v;
@@ -308,7 +324,6 @@ bool OperacoesThread::escrever(int linha, bool *convertido)
     // Converted data is written for this run only; the project keeps its device.
     Equipamento *alvo = v.convertido ? v.convertido.get() : e;
     if (v.convertido) *convertido = true;
-    status(linha, QStringLiteral("Escrevendo dados..."));
     std::unique_ptr<VxBuffer> buffer;
     QString erro;
     if (!Guard::capture([&] { buffer = alvo->EncodeData(); }, &erro)) {
@@ -316,25 +331,155 @@ bool OperacoesThread::escrever(int linha, bool *convertido)
         return falhou();
     }
     const uint32_t tamanho = buffer ? buffer->GetSize() : 0;
-    if (tamanho > 0) {
-        const uint32_t chunk = plugin([](CommHandle &c) { return c.getMaxBlockSize(); });
+    const bool guardar = m_historico;
+    const bool conferir = m_verificar && tamanho > 0;
+    if (guardar && v.tam_bloco > MaxBloco) {
+        falha(linha, MsgTamanhoInvalido);
+        return falhou();
+    }
+    uint32_t chunk = 0;
+    if (tamanho > 0 || (guardar && v.tam_bloco > 0)) {
+        chunk = plugin([](CommHandle &c) { return c.getMaxBlockSize(); });
         if (chunk == 0) {
             falha(linha, MsgTamanhoInvalido);
             return falhou();
         }
-        const uint32_t n = pecas(tamanho, chunk);
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t offset = i * chunk;
-            const uint32_t count = i + 1 < n ? chunk : tamanho - offset;
-            if (!plugin([&](CommHandle &c) {
-                    return c.writeBlock(e->end, offset, buffer->GetData() + offset, count);
-                })) {
-                falha(linha, MsgTimeoutEscrever);
-                return falhou();
-            }
-            progresso(linha, percentual(i + 1, n));
+    }
+    // One progress over the three steps.
+    const uint32_t nAntes = guardar && v.tam_bloco > 0 ? pecas(v.tam_bloco, chunk) : 0;
+    const uint32_t nEscrita = tamanho > 0 ? pecas(tamanho, chunk) : 0;
+    const uint32_t total = nAntes + nEscrita + (conferir ? nEscrita : 0);
+    uint32_t feitas = 0;
+
+    Historico::Entrada entrada;
+    entrada.modelo = e->nome_equip;
+    entrada.id_equip = e->id_equip;
+    entrada.rede = m_rede.nome;
+    entrada.equipamento = v.nome;
+    entrada.end = e->end;
+    if (guardar) {
+        // What the device held, kept before anything is written: bytes as read, decodable or not.
+        status(linha, QStringLiteral("Lendo dados atuais..."));
+        QByteArray atual(qsizetype(v.tam_bloco), '\0');
+        if (v.tam_bloco > 0 && !lerBloco(linha, e->end, reinterpret_cast<uint8_t *>(atual.data()),
+                                         v.tam_bloco, chunk, &feitas, total))
+            return falhou();
+        entrada.evento = Historico::EventoAntes;
+        entrada.v_dados = v.v_dados;
+        entrada.dados = atual;
+        entrada.hora = QDateTime::currentDateTime();
+        if (!Historico::Gravar(m_pastaHistorico, entrada, &erro)) {
+            falha(linha, erro);
+            return falhou();
         }
     }
+
+    status(linha, QStringLiteral("Escrevendo dados..."));
+    for (uint32_t i = 0; i < nEscrita; ++i) {
+        const uint32_t offset = i * chunk;
+        const uint32_t count = i + 1 < nEscrita ? chunk : tamanho - offset;
+        if (!plugin([&](CommHandle &c) {
+                return c.writeBlock(e->end, offset, buffer->GetData() + offset, count);
+            })) {
+            falha(linha, MsgTimeoutEscrever);
+            return falhou();
+        }
+        progresso(linha, percentual(++feitas, total));
+    }
+
+    if (conferir) {
+        status(linha, QStringLiteral("Conferindo dados gravados..."));
+        QByteArray gravado(qsizetype(tamanho), '\0');
+        if (!lerBloco(linha, e->end, reinterpret_cast<uint8_t *>(gravado.data()), tamanho, chunk, &feitas,
+                      total))
+            return falhou();
+        const uint8_t *esperado = buffer->GetData();
+        for (uint32_t i = 0; i < tamanho; ++i) {
+            if (uint8_t(gravado[qsizetype(i)]) != esperado[i]) {
+                falha(linha, MsgVerificacao.arg(i));
+                return falhou();
+            }
+        }
+    }
+
+    if (guardar) {
+        entrada.evento = Historico::EventoDepois;
+        entrada.v_dados = alvo->v_dados;
+        entrada.dados = QByteArray(reinterpret_cast<const char *>(buffer->GetData()), qsizetype(tamanho));
+        entrada.hora = QDateTime::currentDateTime();
+        if (!Historico::Gravar(m_pastaHistorico, entrada, &erro)) {
+            falha(linha, erro);
+            return falhou();
+        }
+    }
+    return true;
+}
+
+bool OperacoesThread::lerBloco(int linha, int32_t end, uint8_t *destino, uint32_t tamanho, uint32_t chunk,
+                               uint32_t *feitas, uint32_t total)
+{
+    const uint32_t n = pecas(tamanho, chunk);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t offset = i * chunk;
+        const uint32_t count = i + 1 < n ? chunk : tamanho - offset;
+        if (!plugin([&](CommHandle &c) { return c.readBlock(end, offset, count, destino + offset); }))
+            return falha(linha, MsgTimeoutLer + QString::number(tamanho));
+        progresso(linha, percentual(++*feitas, total));
+    }
+    return true;
+}
+
+bool OperacoesThread::comparar(int linha)
+{
+    const Equipamento *e = m_lista.At(uint32_t(linha));
+    status(linha, QStringLiteral("Verificando..."));
+    std::unique_ptr<Equipamento> lido = copiaVazia(linha, *e);
+    if (!lido) return false;
+    // The device's own data version when it differs from the project's.
+    EQUIPINFO info{};
+    if (!plugin([&](CommHandle &c) { return c.getEquipInfo(e->end, info); })) return falha(linha, MsgSemInfo);
+    if (info.id_equip != e->id_equip) return falha(linha, MsgIdDiferente);
+    std::unique_ptr<Equipamento> doEquip;
+    if (info.v_dados != e->v_dados) {
+        std::optional<ListaTemplatesGlobal::Template> modelo;
+        naPrincipal([&] {
+            if (ListaTemplatesGlobal *catalogo = ListaTemplatesGlobal::Instance())
+                modelo = catalogo->Find(info.id_equip, info.v_dados);
+        });
+        doEquip = std::make_unique<Equipamento>();
+        if (!modelo || !doEquip->LoadTemplate(modelo->caminho, false)) return falha(linha, MsgConverter);
+        doEquip->end = e->end;
+    }
+    Equipamento &destino = doEquip ? *doEquip : *lido;
+    if (destino.modo_template == QLatin1String("vxconfigs")) destino.tam_bloco = info.tam_bloco;
+    const uint32_t tamanho = destino.tam_bloco;
+    if (tamanho > MaxBloco) return falha(linha, MsgTamanhoInvalido);
+    VxBuffer buffer(tamanho);
+    if (tamanho > 0) {
+        status(linha, QStringLiteral("Lendo dados..."));
+        const uint32_t chunk = plugin([](CommHandle &c) { return c.getMaxBlockSize(); });
+        if (chunk == 0) return falha(linha, MsgTamanhoInvalido);
+        uint32_t feitas = 0;
+        if (!lerBloco(linha, e->end, buffer.GetData(), tamanho, chunk, &feitas, pecas(tamanho, chunk)))
+            return false;
+    }
+    QString motivo;
+    bool decodificado = false;
+    if (!Guard::capture([&] { decodificado = destino.DecodeData(buffer, &motivo); }, &motivo) ||
+        !decodificado)
+        return falha(linha, motivo);
+    if (doEquip) {
+        status(linha, QStringLiteral("Convertendo dados..."));
+        lido->LoadDefaults();
+        LogConversao log;
+        const bool convertido = lido->ConvertFrom(*doEquip, &log);
+        naPrincipal([&] { m_view.SetConversao(linha, log); });
+        // What could not be carried keeps its default and shows in the log; the rest compares.
+        Q_UNUSED(convertido)
+        lido->v_dados = e->v_dados;
+        lido->id_equip = e->id_equip;
+    }
+    if (m_lidos) (*m_lidos)[size_t(linha)] = std::move(lido);
     return true;
 }
 

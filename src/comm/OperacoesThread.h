@@ -61,6 +61,7 @@ public:
     static const QString MsgReset;           // "Erro ao resetar equipamento"
     static const QString MsgRelogio;         // "Erro ajustando relógio"
     static const QString MsgTamanhoInvalido; // "Tamanho de bloco inválido informado pelo equipamento"
+    static const QString MsgVerificacao;     // "Verificação falhou: byte %1 difere"
     static constexpr uint32_t MaxBloco = 16u * 1024u * 1024u;
 
     // Called on the context's thread after `antigo` left the lists for `novo` (the tree repaints
@@ -75,6 +76,13 @@ public:
     ~OperacoesThread() override;
 
     void setSubstituicao(Substituicao f) { m_substituicao = std::move(f); }
+    // Where the blocks before and after each write are kept (the data folder's by default).
+    void setPastaHistorico(const QString &pasta) { m_pastaHistorico = pasta; }
+    // Where COMPARAR puts what it read, by list position (null for a device that failed);
+    // the vector must outlive the run. Converted to the project device's version.
+    void setLidos(std::vector<std::unique_ptr<Equipamento>> *lidos) { m_lidos = lidos; }
+    // Where each device's last failure text goes, by list position (empty when it succeeded).
+    void setMotivos(std::vector<QString> *motivos) { m_motivos = motivos; }
 
     // After the run: whether each device, by list position, got through all its codes.
     const std::vector<bool> &Sucesso() const { return m_sucesso; }
@@ -92,11 +100,18 @@ private:
     struct Verificacao {
         bool ok = false;
         uint32_t tam_bloco = 0;                  // what the device reported
+        uint32_t v_dados = 0;                    // likewise
+        QString nome;                            // likewise
         std::unique_ptr<Equipamento> convertido; // the device's own version, when it differs
     };
 
     bool processar(int linha);
     bool ler(int linha);
+    bool comparar(int linha);
+    // Reads `tamanho` bytes of the device at `end` into `destino`, reporting progress as pieces
+    // `*feitas` onwards of `total`; false after reporting the failure.
+    bool lerBloco(int linha, int32_t end, uint8_t *destino, uint32_t tamanho, uint32_t chunk,
+                  uint32_t *feitas, uint32_t total);
     bool escrever(int linha, bool *convertido);
     bool resetar(int linha);
     bool ajustarRelogio(int linha);
@@ -125,4 +140,10 @@ private:
     std::unique_ptr<Equipamento> m_reserva;
     std::map<QString, uint32_t> m_tamModelo;
     int64_t m_tempoPluginNs = 0;
+    QString m_pastaHistorico;
+    std::vector<std::unique_ptr<Equipamento>> *m_lidos = nullptr;
+    std::vector<QString> *m_motivos = nullptr;
+    // Taken once per run, so a run behaves the same for every device.
+    bool m_verificar = true;
+    bool m_historico = true;
 };

@@ -181,8 +181,12 @@ void TJanelaOperacoes::SetConversao(int linha, const LogConversao &log)
 void TJanelaOperacoes::mostrarConversao(int linha)
 {
     if (linha < 0 || linha >= linhas()) return;
-    const LogConversao &log = m_logs[size_t(linha)];
-    TJanelaPadrao janela(this);
+    MostrarConversao(this, m_logs[size_t(linha)]);
+}
+
+void TJanelaOperacoes::MostrarConversao(QWidget *owner, const LogConversao &log)
+{
+    TJanelaPadrao janela(owner);
     janela.setObjectName(QStringLiteral("TJanelaConversao"));
     janela.setTitulo(QStringLiteral("Conversão de dados"));
     auto *tabela = new QTableWidget(int(log.size()), 4, &janela);
@@ -219,11 +223,13 @@ void TJanelaOperacoes::Terminado()
 }
 
 std::vector<bool> TJanelaOperacoes::Executar(QWidget *owner, const Operacoes &operacoes, ListaEquips &lista,
-                                             Rede &rede, OperacoesThread::Substituicao substituicao)
+                                             Rede &rede, OperacoesThread::Substituicao substituicao,
+                                             const std::function<void(OperacoesThread &)> &ajustar)
 {
     TJanelaOperacoes janela(owner, lista);
     OperacoesThread thread(&janela, janela, operacoes, lista, rede);
     thread.setSubstituicao(std::move(substituicao));
+    if (ajustar) ajustar(thread);
     // The rows exist: the worker may report to them from its first step.
     thread.start();
     janela.exec();

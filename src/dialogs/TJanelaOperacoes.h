@@ -29,9 +29,10 @@ public:
     // Runs `operacoes` on `lista` of `rede` in the dialog, modally, and returns once the run
     // has ended and the dialog has closed: whether each device (by list position) succeeded.
     // A read may replace devices of `lista` and of the network's list (see OperacoesThread);
-    // `substituicao` is told of each replacement on the main thread.
+    // `substituicao` is told of each replacement on the main thread; `ajustar` sets the run up.
     static std::vector<bool> Executar(QWidget *owner, const Operacoes &operacoes, ListaEquips &lista,
-                                      Rede &rede, OperacoesThread::Substituicao substituicao = {});
+                                      Rede &rede, OperacoesThread::Substituicao substituicao = {},
+                                      const std::function<void(OperacoesThread &)> &ajustar = {});
 
     bool canClose() override { return m_pronto; }
 
@@ -54,6 +55,8 @@ public:
     QToolButton *verConversao(int linha) const { return m_conversao.at(linha); }
     // Opens the read-only list of what the conversion of the row's device did.
     void mostrarConversao(int linha);
+    // The read-only list of what a conversion did.
+    static void MostrarConversao(QWidget *owner, const LogConversao &log);
 
     static QColor cor(Cor cor);
 

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void init()
     {
         caixas.limpar();
-        QFile::remove(Configuracoes::caminho());
+        QFile::remove(Configuracoes::Caminho());
     }
     void cleanupTestCase() { Mensagens::setTestResponder({}); }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
             auto j = janela();
             QCOMPARE(j->vtRedes()->header()->sectionSize(0), padrao + 80);
         }
-        QFile f(Configuracoes::caminho());
+        QFile f(Configuracoes::Caminho());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(IniFile::MaxBytes + 10, 'x'));
         f.close();

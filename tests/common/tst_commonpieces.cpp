@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "common/Configuracoes.h"
 #include "common/Folders.h"
 #include "common/Guard.h"
 #include "common/Notifier.h"
@@ -7,13 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <memory>
 #include <stdexcept>
 
-// The small shared pieces: date-time scale, guard, notifier and folders.
+// The small shared pieces: date-time scale, guard, notifier, folders and settings.
 class TestCommonPieces : public QObject
 {
     Q_OBJECT
@@ -226,6 +228,40 @@ private Q_SLOTS:
 
         Folders::setProgramDir({});
         QCOMPARE(Folders::programDir(), QCoreApplication::applicationDirPath());
+    }
+
+    // Missing, unreadable or nonsense settings give the defaults; a change keeps the user's other lines.
+    void configuracoes()
+    {
+        QTemporaryDir tmp;
+        Folders::setDataDir(tmp.path());
+        const auto limpar = qScopeGuard([] { Folders::setDataDir({}); });
+        const QString ini = Configuracoes::Caminho();
+        QCOMPARE(ini, tmp.filePath(QStringLiteral("tavix.ini")));
+        QVERIFY(Configuracoes::VerificarEscrita());
+        QVERIFY(Configuracoes::Historico());
+
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; minhas notas\n[Dispositivos]\nVerificarEscrita=talvez\nOutra=1\n");
+        f.close();
+        QVERIFY(Configuracoes::VerificarEscrita());
+        QVERIFY(Configuracoes::SetHistorico(false));
+        QVERIFY(Configuracoes::SetVerificarEscrita(false));
+        QVERIFY(!Configuracoes::Historico());
+        QVERIFY(!Configuracoes::VerificarEscrita());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 QByteArray("; minhas notas\n[Dispositivos]\nVerificarEscrita=0\nOutra=1\nHistorico=0\n"));
+        f.close();
+
+        // A folder in the file's place cannot be read: defaults, and a setter says why.
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("tavix.ini")));
+        QVERIFY(Configuracoes::Historico());
+        QString erro;
+        QVERIFY(!Configuracoes::SetHistorico(false, &erro));
+        QVERIFY(!erro.isEmpty());
     }
 };
 

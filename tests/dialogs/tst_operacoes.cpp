@@ -5,6 +5,7 @@
 #include "comm/InterfaceConfigs.h"
 #include "comm/OperacoesThread.h"
 #include "comm/PluginPackage.h"
+#include "common/Configuracoes.h"
 #include "common/Folders.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaEquips.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -288,24 +290,39 @@ private Q_SLOTS:
         }
     }
 
-    // Pieces of at most the plug-in's size, progress after each; a write goes the same way.
+    // Pieces of at most the plug-in's size, progress after each; a write goes the same way, its
+    // progress running over the read of the old block, the write and the read-back.
     void pecas_data()
     {
         QTest::addColumn<QString>("modelo");
         QTest::addColumn<int>("operacao");
+        QTest::addColumn<bool>("conferir");
+        QTest::addColumn<bool>("guardar");
         QTest::addColumn<QList<int>>("progresso");
-        QTest::newRow("leitura1000") << QStringLiteral("Bloco1000.eqp") << int(LER)
+        QTest::newRow("leitura1000") << QStringLiteral("Bloco1000.eqp") << int(LER) << true << true
                                      << QList<int>{25, 50, 75, 100};
-        QTest::newRow("leitura512") << QStringLiteral("Bloco512.eqp") << int(LER) << QList<int>{50, 100};
-        QTest::newRow("escrita1000") << QStringLiteral("Bloco1000.eqp") << int(ESCREVER)
+        QTest::newRow("leitura512") << QStringLiteral("Bloco512.eqp") << int(LER) << true << true
+                                    << QList<int>{50, 100};
+        QTest::newRow("escrita1000") << QStringLiteral("Bloco1000.eqp") << int(ESCREVER) << false << false
                                      << QList<int>{25, 50, 75, 100};
-        QTest::newRow("escrita512") << QStringLiteral("Bloco512.eqp") << int(ESCREVER) << QList<int>{50, 100};
+        QTest::newRow("escrita512") << QStringLiteral("Bloco512.eqp") << int(ESCREVER) << false << false
+                                    << QList<int>{50, 100};
+        QTest::newRow("escrita512Conferida") << QStringLiteral("Bloco512.eqp") << int(ESCREVER) << true
+                                             << false << QList<int>{25, 50, 75, 100};
+        QTest::newRow("escrita1000Completa")
+            << QStringLiteral("Bloco1000.eqp") << int(ESCREVER) << true << true
+            << QList<int>{8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 100};
     }
     void pecas()
     {
         QFETCH(QString, modelo);
         QFETCH(int, operacao);
+        QFETCH(bool, conferir);
+        QFETCH(bool, guardar);
         QFETCH(QList<int>, progresso);
+        QVERIFY(Configuracoes::SetVerificarEscrita(conferir));
+        QVERIFY(Configuracoes::SetHistorico(guardar));
+        const auto padrao = qScopeGuard([] { QFile::remove(Configuracoes::Caminho()); });
         auto origem = equip(modelo, 5);
         const uint32_t id = origem->id_equip;
         mudar(*origem, QStringLiteral("Geral"), QStringLiteral("Valor"), QStringLiteral("123456"));

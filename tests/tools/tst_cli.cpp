@@ -72,6 +72,7 @@ private Q_SLOTS:
         QTest::newRow("unknownCommand") << QStringList{"listar"};
         QTest::newRow("missingArgument") << QStringList{"decodificar", "x.eqp"};
         QTest::newRow("extraArgument") << QStringList{"verificar", "a.eqp", "b.eqp"};
+        QTest::newRow("compararMissingBlock") << QStringList{"comparar", "a.eqp", "00"};
     }
     void usage()
     {
@@ -255,6 +256,50 @@ private Q_SLOTS:
         QVERIFY(otherModel.out.isEmpty());
         QVERIFY2(otherModel.err.contains("Os modelos são diferentes (id_equip 1400 e 410)"),
                  qPrintable(otherModel.err));
+    }
+
+    // Equal blocks exit 0; one changed value is the one line printed (exit 1); a block that does
+    // not decode exits 2.
+    void comparar_data()
+    {
+        QTest::addColumn<QString>("templateFile");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("raw") << sample("FC10_v1.eqp") << fixture("fc10_v1.hex")
+                             << "Identificação\tLocal de instalação\t"
+                             << "Outro lugar";
+        QTest::newRow("vxconfigs") << sample("CC400_v3.eqp") << fixture("cc400_v3.hex")
+                                   << "Temperatura\tSetpoint de aquecimento\t"
+                                   << "25.5";
+    }
+    void comparar()
+    {
+        QFETCH(QString, templateFile);
+        QFETCH(QString, block);
+        QFETCH(QString, line);
+        QFETCH(QString, value);
+        const Run same = run({"comparar", templateFile, "@" + block, hex(block)});
+        QCOMPARE(same.status, 0);
+        QVERIFY(same.out.isEmpty());
+
+        const QString values = run({"decodificar", templateFile, "@" + block}).out;
+        const qsizetype at = values.indexOf("\n" + line);
+        QVERIFY2(at >= 0, qPrintable(values));
+        const qsizetype start = at + 1 + line.size();
+        const QString old = values.mid(start, values.indexOf('\n', start) - start);
+        QString changed = values;
+        changed.replace(start, old.size(), value);
+        const Run encoded = run({"codificar", templateFile, "-"}, changed.toUtf8());
+        QCOMPARE(encoded.status, 0);
+        const Run differs = run({"comparar", templateFile, "@" + block, encoded.out.trimmed()});
+        QCOMPARE(differs.status, 1);
+        QCOMPARE(differs.out, line + old + "\t" + value + "\n");
+
+        const Run bad = run({"comparar", templateFile, "@" + block, "00112233"});
+        QCOMPARE(bad.status, 2);
+        QVERIFY(bad.out.isEmpty());
+        QVERIFY(!bad.err.isEmpty());
     }
 };
 

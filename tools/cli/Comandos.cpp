@@ -3,6 +3,7 @@
 #include "Terminal.h"
 #include "common/Folders.h"
 #include "common/Guard.h"
+#include "devices/Comparacao.h"
 #include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
@@ -216,6 +217,22 @@ int converter(const QStringList &args)
         return Terminal::Falha;
     }
     return blocoNaSaida(*destino) ? Terminal::Ok : Terminal::Falha;
+}
+
+int comparar(const QStringList &args)
+{
+    if (args.size() != 3) return Terminal::Uso;
+    const auto a = carregar(args[0]);
+    if (!a) return Terminal::Falha;
+    const auto b = carregar(args[0]);
+    if (!b) return Terminal::Falha;
+    if (!decodificarEm(*a, args[1]) || !decodificarEm(*b, args[2])) return Terminal::Invalido;
+    const auto diferencas = Comparacao::Comparar(*a, *b);
+    for (const auto &d : diferencas)
+        Terminal::out(
+            QStringList{escape(d.grupo), escape(d.descricao), escape(d.valorA), escape(d.valorB)}.join(
+                QLatin1Char('\t')));
+    return diferencas.empty() ? Terminal::Ok : Terminal::Falha;
 }
 
 } // namespace Comandos

@@ -10,6 +10,8 @@ namespace Terminal
 constexpr int Ok = 0;
 constexpr int Falha = 1;
 constexpr int Uso = 2;
+// Returned by a command for input it cannot use: exit status 2 without the usage text.
+constexpr int Invalido = -2;
 
 void out(const QString &line); // one line on standard output
 void err(const QString &line); // one line on standard error

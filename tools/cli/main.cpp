@@ -17,6 +17,7 @@ const char *const uso =
     "  tavix-cli codificar ARQUIVO.eqp [VALORES|-]\n"
     "  tavix-cli converter ORIGEM.eqp BLOCO DESTINO.eqp\n"
     "  tavix-cli projeto ARQUIVO.pjc\n"
+    "  tavix-cli comparar ARQUIVO.eqp BLOCO_A BLOCO_B\n"
     "  tavix-cli exportar ARQUIVO.pjc [SAIDA.csv]\n"
     "BLOCO: texto hexadecimal, @arquivo com o texto, ou - para a entrada padrão.\n"
     "VALORES: arquivo com linhas grupo<TAB>variável<TAB>valor, ou - para a entrada padrão.";
@@ -43,6 +44,8 @@ int main(int argc, char **argv)
         run = &Comandos::codificar;
     else if (comando == QLatin1String("converter"))
         run = &Comandos::converter;
+    else if (comando == QLatin1String("comparar"))
+        run = &Comandos::comparar;
     else if (comando == QLatin1String("projeto"))
         run = &Comandos::projeto;
     else if (comando == QLatin1String("exportar"))
@@ -58,6 +61,7 @@ int main(int argc, char **argv)
         Terminal::err(error);
         return Terminal::Falha;
     }
+    if (status == Terminal::Invalido) return Terminal::Uso;
     if (status == Terminal::Uso) Terminal::err(QString::fromUtf8(uso));
     return status;
 }
