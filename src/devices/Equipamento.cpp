@@ -252,6 +252,16 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
             if (rejected) *rejected = *why;
             return false;
         }
+        // Every variable looks its entry up: one walk finds them all.
+        std::vector<QString> tags;
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                tags.push_back(v->tag);
+        buffer.IndexEntries(tags);
+        struct Drop {
+            VxBuffer &b;
+            ~Drop() { b.DropIndex(); }
+        } drop{buffer};
         for (const auto &g : groups)
             for (const auto &v : g->vars)
                 v->LoadFromBuffer(buffer);
