@@ -1,6 +1,6 @@
 // Load, decode, catalogue and save figures, each printed next to the reference it is compared
 // with (the ratio is what matters on a shared machine: both are measured in the same run).
-// Usage: bench_carga [runs]   (medians of `runs`, 5 by default)
+// Usage: bench_carga [runs [decode|big|catalogue|hostile|open]]   (medians of `runs`, 5 by default)
 #include "common/Folders.h"
 #include "common/SafeFile.h"
 #include "common/XmlPrescan.h"
@@ -179,7 +179,7 @@ void benchOpen(const QString &root)
     });
     const int openRuns = qMax(1, runs / 2);
     const double open = medianSeconds([&] { ProjectFile::Load(pjc, nullptr); }, openRuns);
-    line("open 1,000 devices (300 variables each, 10.9 MB)", open, "s", ref, "<= 3x");
+    line("open 1,000 devices (10 x 100, 300 variables each)", open, "s", ref, "<= 3x");
 
     const size_t before = heapInUse();
     resetPeak();
@@ -290,16 +290,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1) runs = std::max(1, atoi(argv[1]));
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(); // one section
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("Equipamentos"));
     Folders::setProgramDir(root.path());
     Folders::setDataDir(root.path());
 
-    benchDecode();
-    benchBigTemplate();
-    benchCatalogue(1000, 0, "scan a catalogue of 1,000 templates", "<= 2x");
-    benchCatalogue(100, 350 * 1024, "scan a catalogue of 100 templates of 350 KB", "<= 2x");
-    benchHostile();
-    benchOpen(root.path());
+    const auto want = [&](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    if (want("decode")) benchDecode();
+    if (want("big")) benchBigTemplate();
+    if (want("catalogue")) {
+        benchCatalogue(1000, 0, "scan a catalogue of 1,000 templates", "<= 2x");
+        benchCatalogue(100, 350 * 1024, "scan a catalogue of 100 templates of 350 KB", "<= 2x");
+    }
+    if (want("hostile")) benchHostile();
+    if (want("open")) benchOpen(root.path());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Equipamento.h"
 
 #include "DeviceText.h"
+#include "TemplateCache.h"
 #include "TemplateRules.h"
 #include "common/Folders.h"
 #include "common/Regional.h"
@@ -115,8 +116,7 @@ bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
 
     QDomDocument doc;
     QString error;
-    if (!XmlPrescan::loadDocument(templatePath, XmlPrescan::TemplateMaxBytes, &doc, &error))
-        return fail(error);
+    if (!TemplateCache::load(templatePath, &doc, &error)) return fail(error);
 
     const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(templatePath));
     try {
