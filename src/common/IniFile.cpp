@@ -123,13 +123,10 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::load(const QString &path, QString *error)
 {
-    // A file that cannot be taken leaves what was loaded before as it was.
+    m_lines.clear();
+    m_crlf = m_bom = m_latin1 = false;
     QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        m_lines.clear();
-        m_crlf = m_bom = m_latin1 = false;
-        return true;
-    }
+    if (!info.exists() && !info.isSymLink()) return true;
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("Erro ao ler arquivo '%1'").arg(path);
@@ -146,7 +143,6 @@ bool IniFile::load(const QString &path, QString *error)
                          .arg(path, QString::number(MaxBytes));
         return false;
     }
-    m_crlf = m_bom = m_latin1 = false;
     fromBytes(bytes);
     return true;
 }

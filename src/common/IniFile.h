@@ -28,7 +28,6 @@ public:
 
     // A missing file reads as empty and returns true; an unreadable one returns false
     // with *error set ("Erro ao ler arquivo '<path>'"), one over MaxBytes too.
-    // A refused file leaves what was loaded before unchanged.
     bool load(const QString &path, QString *error = nullptr);
     bool save(const QString &path, QString *error = nullptr) const;
 

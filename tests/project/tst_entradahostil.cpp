@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("value"); // what [s] k reads after the load
         QTest::newRow("overCap") << QByteArray("[s]\nk=novo\n") + QByteArray(IniFile::MaxBytes, ';') << true
-                                 << "antigo";
+                                 << QString(); // refused: the object is empty, never half read
         QTest::newRow("invalidUtf8") << QByteArray("[s]\nk=\xC3\x28\xFF\n") << false
                                      << QStringLiteral("\u00C3(\u00FF");
         QTest::newRow("nul") << QByteArray("[s]\nk=a\0b\n", 10) << false << QStringLiteral("a\u0000b");
