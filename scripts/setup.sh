@@ -11,6 +11,11 @@ packages=(
   fonts-crosextra-carlito fonts-liberation fonts-dejavu fontconfig
   xvfb xauth
 )
+# The libFuzzer build (cmake -DTAVIX_FUZZ=ON, with CC=clang CXX=clang++) needs clang and its
+# runtime: bash scripts/setup.sh --fuzz
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
