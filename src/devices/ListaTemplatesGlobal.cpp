@@ -95,7 +95,7 @@ bool ListaTemplatesGlobal::ReadHeader(const QString &path, Template *entry, QStr
 
     // Bytes are taken a piece at a time until the root's start tag is complete; each piece is
     // counted for crowded elements before the reader sees it.
-    constexpr qint64 piece = 16 * 1024;
+    constexpr qint64 piece = 4 * 1024;
     QByteArray bytes;
     QXmlStreamReader reader;
     auto where = [&] {
