@@ -10,6 +10,7 @@ packages=(
   qt6-translations-l10n libssl3 openssl ca-certificates
   fonts-crosextra-carlito fonts-liberation fonts-dejavu fontconfig
   xvfb xauth
+  libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll socat
 )
 # The libFuzzer build (cmake -DTAVIX_FUZZ=ON, with CC=clang CXX=clang++) needs clang and its
 # runtime: bash scripts/setup.sh --fuzz

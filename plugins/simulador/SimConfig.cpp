@@ -30,6 +30,8 @@ SimConfig SimConfig::fromBytes(const QByteArray &bytes)
             parseNumber(value, 0, maxMillis, config.latencia_ms);
         } else if (key == "timeout_ms") {
             parseNumber(value, 0, maxMillis, config.timeout_ms);
+        } else if (key == "busca_ms") {
+            parseNumber(value, 0, maxMillis, config.busca_ms);
         }
     }
     return config;
@@ -44,5 +46,6 @@ QByteArray SimConfig::toBytes() const
     bytes += "bloco=" + QByteArray::number(bloco) + '\n';
     bytes += "latencia_ms=" + QByteArray::number(latencia_ms) + '\n';
     bytes += "timeout_ms=" + QByteArray::number(timeout_ms) + '\n';
+    bytes += "busca_ms=" + QByteArray::number(busca_ms) + '\n';
     return bytes;
 }

@@ -68,9 +68,11 @@ bool SimDialogs::editConfig(QWidget *parent, SimConfig &config)
     auto *latencia =
         spinBox(&dialog, "latencia_ms", 0, int(SimConfig::maxMillis), int(config.latencia_ms), ms);
     auto *timeout = spinBox(&dialog, "timeout_ms", 0, int(SimConfig::maxMillis), int(config.timeout_ms), ms);
+    auto *busca = spinBox(&dialog, "busca_ms", 0, int(SimConfig::maxMillis), int(config.busca_ms), ms);
     form->addRow(QStringLiteral("Maior bloco:"), bloco);
     form->addRow(QStringLiteral("Latência:"), latencia);
     form->addRow(QStringLiteral("Tempo limite sem resposta:"), timeout);
+    form->addRow(QStringLiteral("Intervalo da procura:"), busca);
     form->addRow(okCancel(&dialog));
 
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -79,6 +81,7 @@ bool SimDialogs::editConfig(QWidget *parent, SimConfig &config)
     config.bloco = uint32_t(bloco->value());
     config.latencia_ms = uint32_t(latencia->value());
     config.timeout_ms = uint32_t(timeout->value());
+    config.busca_ms = uint32_t(busca->value());
     return true;
 }
 

@@ -154,6 +154,10 @@ bool parseDevice(const QXmlStreamAttributes &xmlAttributes, SimDevice &device, Q
             device.falha_reset = value == u"1";
         } else if (name == u"falha_relogio") {
             device.falha_relogio = value == u"1";
+        } else if (name == u"tam_informado") {
+            const auto v = parseUnsigned(value, UINT32_MAX);
+            if (!v) return bad(name.toString());
+            device.tam_informado = static_cast<uint32_t>(*v);
         } else if (name == u"falha_leitura" || name == u"falha_escrita") {
             if (value.trimmed().isEmpty()) continue;
             const auto v = parseUnsigned(value, UINT32_MAX);
@@ -243,7 +247,10 @@ bool SimFile::parse(const QByteArray &bytes, QString *error)
             }
             break;
         case QXmlStreamReader::Comment:
-            if (depth == 1) result.extras.append({result.devices.size(), true, xml.text().toString(), {}});
+            if (depth == 1)
+                result.extras.append({result.devices.size(), true, xml.text().toString(), {}});
+            else if (depth == 0)
+                (rootSeen ? result.epilogue : result.prolog).append(xml.text().toString());
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -270,6 +277,10 @@ QByteArray SimFile::serialize() const
     buffer.write("<?xml version=\"1.0\"?>\n");
     QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(false);
+    for (const QString &comment : prolog) {
+        xml.writeComment(comment);
+        xml.writeCharacters(QStringLiteral("\n"));
+    }
     xml.writeStartElement(QStringLiteral("simulador"));
     for (const auto &attribute : rootAttributes)
         xml.writeAttribute(attribute.first, attribute.second);
@@ -298,6 +309,10 @@ QByteArray SimFile::serialize() const
     writeExtras(devices.size());
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
+    for (const QString &comment : epilogue) {
+        xml.writeCharacters(QStringLiteral("\n"));
+        xml.writeComment(comment);
+    }
     buffer.write("\n");
     return out;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,7 @@ struct SimDevice {
     bool falha_relogio = false;
     std::optional<uint32_t> falha_leitura;
     std::optional<uint32_t> falha_escrita;
+    std::optional<uint32_t> tam_informado; // block size the identification reports instead of the real one
 
     // Every attribute as read, in file order, so unknown ones survive the write-back.
     QList<std::pair<QString, QString>> attributes;
@@ -38,7 +40,11 @@ struct SimFile {
         QByteArray element; // the element as XML text
     };
 
+    // Network-wide fault switches live here too: recusa_conexao="1" (Connect fails without a
+    // reason), recusa_blocos="1" (GetMaxBlockSize answers 0).
     QList<std::pair<QString, QString>> rootAttributes;
+    QStringList prolog;   // comments before the root element
+    QStringList epilogue; // comments after it
     QList<SimDevice> devices;
     QList<Extra> extras;
 

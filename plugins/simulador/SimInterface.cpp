@@ -111,7 +111,18 @@ bool SimInterface::connect()
         setError(error);
         return false;
     }
+    // A network that refuses connections without saying why (root attribute recusa_conexao="1").
+    bool recusa = false;
+    net->withFile([&](SimFile &file) {
+        for (const auto &[nome, valor] : file.rootAttributes)
+            if (nome == QLatin1String("recusa_conexao") && valor == QLatin1String("1")) recusa = true;
+        return false;
+    });
     setError(QString());
+    if (recusa) {
+        SimNetwork::release(net, &error);
+        return false;
+    }
     QMutexLocker lock(&m_mutex);
     m_network = std::move(net);
     return true;
@@ -164,7 +175,9 @@ bool SimInterface::startSearch(SearchCallback callback, void *context)
         }
         return false;
     });
-    const int interval = int(std::max<uint32_t>(config().latencia_ms, 20));
+    // A search paces itself, apart from the devices' answers: a slow identification must not
+    // slow the discovery of the addresses.
+    const int interval = int(config().busca_ms);
     {
         std::lock_guard<std::mutex> lock(m_searchMutex);
         m_searchStop = false;
@@ -250,7 +263,7 @@ bool SimInterface::opGetEquipInfo(CommInterface *object, int32_t address, EQUIPI
             copyText(info->nome, sizeof info->nome, device.nome);
             copyText(info->firmware, sizeof info->firmware, device.firmware);
             copyText(info->local, sizeof info->local, device.local);
-            info->tam_bloco = uint32_t(device.dados.size());
+            info->tam_bloco = device.tam_informado.value_or(uint32_t(device.dados.size()));
             return Result::Done;
         });
     });
@@ -351,5 +364,16 @@ void SimInterface::opStopSearch(CommInterface *object)
 
 uint32_t SimInterface::opGetMaxBlockSize(CommInterface *object)
 {
-    return guarded(0u, [&] { return from(object)->config().bloco; });
+    return guarded(0u, [&] {
+        SimInterface *self = from(object);
+        // A network whose interface gives no piece size (root attribute recusa_blocos="1").
+        bool recusa = false;
+        if (const auto net = self->network())
+            net->withFile([&](SimFile &file) {
+                for (const auto &[nome, valor] : file.rootAttributes)
+                    if (nome == QLatin1String("recusa_blocos") && valor == QLatin1String("1")) recusa = true;
+                return false;
+            });
+        return recusa ? 0u : self->config().bloco;
+    });
 }

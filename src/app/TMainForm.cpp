@@ -111,6 +111,11 @@ void TMainForm::encerrar()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // A run's devices are in use until its dialog closes.
+    if (m_executando) {
+        event->ignore();
+        return;
+    }
     bool fechar = true;
     Guard::run([&] { fechar = FormClose(); });
     if (fechar)

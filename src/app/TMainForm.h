@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditorPaginas;
 class Equipamento;
 class ListaEquips;
+class Operacoes;
 class PainelCabecalho;
 class PluginRegistry;
 class Projeto;
@@ -148,6 +150,8 @@ public:
     void miEscreverEquipClick();
     void miRelogioEquipClick();
     void miReplicarEquipClick();
+    // Whether an operations dialog is running on the project's devices.
+    bool executando() const { return m_executando; }
 
     // What the template updater asks of the window (queued to the main thread).
     void ShowPanelTemplates(bool visible) override;
@@ -173,7 +177,17 @@ private:
     void reconstruirPaginas();
     // A menu command's slot: the typed value committed first, the pages rebuilt afterwards.
     std::function<void()> comando(void (TMainForm::*handler)(), bool reconstruir);
+    // "A rede não está conectada!" unless it is.
+    bool conectada(Rede *rede);
+    // Asks before a read replaces unwritten edits; false stops the read.
+    bool confirmarLeitura(const ListaEquips &lista);
+    // Runs the operations in the operations dialog; the pages are discarded first.
+    std::vector<bool> executar(Rede &rede, const Operacoes &operacoes, ListaEquips &lista);
+    void executarNaRede(const Operacoes &operacoes);
+    void executarNoEquip(const Operacoes &operacoes);
     void trocarProjeto(std::unique_ptr<Projeto> novo);
+    // Reads the found devices of `lista` and moves those read into the network, after its devices.
+    void importar(Rede &rede, ListaEquips &lista);
     void avisarIgnorados();
     void restaurar();
     void encerrar();
@@ -181,6 +195,7 @@ private:
     Opcoes m_opcoes;
     bool m_outraInstancia = false;
     bool m_encerrando = false;
+    bool m_executando = false;
     bool m_projetoModificado = false;
     QString m_arquivoProjeto;
 

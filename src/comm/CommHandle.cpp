@@ -9,12 +9,15 @@
 #include <exception>
 
 CommHandle::CommHandle(std::shared_ptr<PluginPackage> package, CommInterface *object)
-    : m_package(std::move(package)), m_object(object), m_search(std::make_unique<SearchHandOver>())
+    : m_package(std::move(package)), m_object(object), m_search(std::make_unique<SearchHandOver>()),
+      m_identificacao(std::make_unique<IdentificacaoPool>(*this))
 {
 }
 
 CommHandle::~CommHandle()
 {
+    // No identification may run while the interface goes away.
+    m_identificacao.reset();
     // A plug-in that throws anyway must not take the program down from a destructor.
     try {
         if (m_object->ops->StopSearch) m_object->ops->StopSearch(m_object);
@@ -42,6 +45,7 @@ bool CommHandle::connect()
 
 void CommHandle::disconnect()
 {
+    m_identificacao->aguardar();
     m_object->ops->Disconnect(m_object); // stops a search too
     m_search->end();
 }

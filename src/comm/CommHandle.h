@@ -1,4 +1,5 @@
 #pragma once
+#include "comm/EquipInfoThread.h"
 #include "comm/SearchHandOver.h"
 #include "comm/tavix_plugin.h"
 
@@ -47,6 +48,10 @@ public:
     // Stops the search; reports still queued are dropped, so none follows the stop. [main]
     void stopSearch();
 
+    // The pool that identifies found devices. disconnect() and destruction wait for it first,
+    // so no identification calls an interface that is going away. [main]
+    IdentificacaoPool &identificacao() { return *m_identificacao; }
+
     // A fixed-size UTF-8 field of EQUIPINFO as text, stopping at its NUL or its end.
     template <size_t N> static QString fieldText(const char (&field)[N]) { return fieldText(field, N); }
     static QString fieldText(const char *field, size_t capacity);
@@ -55,4 +60,5 @@ private:
     std::shared_ptr<PluginPackage> m_package; // declared first: released last
     CommInterface *m_object;
     std::unique_ptr<SearchHandOver> m_search;
+    std::unique_ptr<IdentificacaoPool> m_identificacao;
 };

@@ -12,7 +12,7 @@ class TJanelaReplicar : public TJanelaPadrao
 {
     Q_OBJECT
 public:
-    static constexpr int QuantidadeMaxima = 2147483646;
+    static constexpr int QuantidadeMaxima = 1000; // copies of one replication
     static constexpr int DuracaoAviso = 15000;
 
     explicit TJanelaReplicar(QWidget *owner);

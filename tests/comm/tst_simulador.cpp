@@ -26,13 +26,12 @@ struct Destroyer {
 };
 using Interface = std::unique_ptr<CommInterface, Destroyer>;
 
-QByteArray configBytes(const QString &file, int bloco = 256, int latencia = 0, int timeout = 1)
+QByteArray configBytes(const QString &file, int bloco = 256, int latencia = 0, int timeout = 1,
+                       int busca = 20)
 {
-    return QStringLiteral("arquivo=%1\nbloco=%2\nlatencia_ms=%3\ntimeout_ms=%4\n")
-        .arg(file)
-        .arg(bloco)
-        .arg(latencia)
-        .arg(timeout)
+    return QStringLiteral("arquivo=%1\nbloco=%2\nlatencia_ms=%3\ntimeout_ms=%4\nbusca_ms=%5\n")
+        .arg(file, QString::number(bloco), QString::number(latencia), QString::number(timeout),
+             QString::number(busca))
         .toUtf8();
 }
 
@@ -139,9 +138,9 @@ class SimuladorTest : public QObject
         return object;
     }
 
-    Interface connected(const QString &path, int bloco = 256, int latencia = 0)
+    Interface connected(const QString &path, int bloco = 256, int latencia = 0, int busca = 20)
     {
-        Interface object = make(configBytes(path, bloco, latencia));
+        Interface object = make(configBytes(path, bloco, latencia, 1, busca));
         if (!object->ops->Connect(object.get())) qWarning() << "Connect:" << object->errorText;
         return object;
     }
@@ -162,8 +161,9 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(abi.formatAddress(247)), QByteArray("247"));
         TavixConfigs *defaults = abi.getDefaultConfigs();
         QVERIFY(defaults);
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(defaults->data), defaults->size),
-                 QByteArray("arquivo=simulador.xml\nbloco=256\nlatencia_ms=0\ntimeout_ms=200\n"));
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char *>(defaults->data), defaults->size),
+            QByteArray("arquivo=simulador.xml\nbloco=256\nlatencia_ms=0\ntimeout_ms=200\nbusca_ms=20\n"));
         std::free(defaults->data);
         std::free(defaults);
     }
@@ -436,7 +436,7 @@ private Q_SLOTS:
         // Long intervals: the search (six reports) is far from its end when the first arrives,
         // however slowly this thread gets back to stopping it.
         constexpr int interval = 500;
-        Interface object = connected(copyFixture(), 256, interval);
+        Interface object = connected(copyFixture(), 256, 0, interval);
         SearchLog log;
         QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
         QVERIFY(log.waitFor(1));
@@ -461,7 +461,7 @@ private Q_SLOTS:
     {
         SearchLog log;
         {
-            Interface object = connected(copyFixture(), 256, 20);
+            Interface object = connected(copyFixture(), 256, 0, 20);
             QVERIFY(object->ops->StartSearch(object.get(), &SearchLog::callback, &log));
         } // Destroy joins the search thread
         const QList<int32_t> atDestroy = log.snapshot();

@@ -53,11 +53,13 @@ private Q_SLOTS:
             dialog->findChild<QSpinBox *>(QStringLiteral("bloco"))->setValue(1000);
             dialog->findChild<QSpinBox *>(QStringLiteral("latencia_ms"))->setValue(10);
             dialog->findChild<QSpinBox *>(QStringLiteral("timeout_ms"))->setValue(300);
+            dialog->findChild<QSpinBox *>(QStringLiteral("busca_ms"))->setValue(15);
             dialog->accept();
         });
         QVERIFY(abi.showConfigDialog(&mainWindow, &configs.record));
-        QCOMPARE(configs.bytes(),
-                 QByteArray("arquivo=/tmp/rede b.xml\nbloco=1000\nlatencia_ms=10\ntimeout_ms=300\n"));
+        QCOMPARE(
+            configs.bytes(),
+            QByteArray("arquivo=/tmp/rede b.xml\nbloco=1000\nlatencia_ms=10\ntimeout_ms=300\nbusca_ms=15\n"));
     }
 
     void configCancelled()
@@ -76,8 +78,9 @@ private Q_SLOTS:
         ConfigRecord configs;
         whenShown(QStringLiteral("SimuladorConfig"), [](QDialog *dialog) { dialog->accept(); });
         QVERIFY(abi.showConfigDialog(nullptr, &configs.record));
-        QCOMPARE(configs.bytes(),
-                 QByteArray("arquivo=simulador.xml\nbloco=256\nlatencia_ms=0\ntimeout_ms=200\n"));
+        QCOMPARE(
+            configs.bytes(),
+            QByteArray("arquivo=simulador.xml\nbloco=256\nlatencia_ms=0\ntimeout_ms=200\nbusca_ms=20\n"));
     }
 
     void address_data()

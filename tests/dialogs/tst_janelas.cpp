@@ -133,10 +133,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<int>("esperado");
         QTest::newRow("min") << "1" << 1;
-        QTest::newRow("max") << "2147483646" << 2147483646;
+        QTest::newRow("max") << "1000" << 1000;
         QTest::newRow("belowMin") << "0" << 1;
         QTest::newRow("negative") << "-5" << 5;
-        QTest::newRow("aboveMax") << "2147483647" << 214748364;
+        QTest::newRow("aboveMax") << "1001" << 100;
+        QTest::newRow("farAboveMax") << "2147483647" << 214;
     }
     void replicarQuantidade()
     {
