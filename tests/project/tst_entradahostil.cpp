@@ -313,10 +313,15 @@ private Q_SLOTS:
             << "CC400_v3.eqp" << sealed(QByteArray("x\0\x01\x05", 4)) << "overflow";
         // 30 MB of tiny entries no variable asks for, then the end marker: decoded, every
         // value its default.
-        QByteArray tiny;
-        tiny.reserve(30 * 1024 * 1024 + 64);
-        for (uint32_t i = 0; tiny.size() < 30 * 1024 * 1024; ++i)
-            tiny += QByteArray::number(i, 36) + '\0' + '\0';
+        // Names of five base-32 digits, each with a zero length: 7 bytes an entry.
+        QByteArray tiny(30 * 1024 * 1024, Qt::Uninitialized);
+        char *out = tiny.data();
+        for (qsizetype at = 0, i = 0; at + 7 <= tiny.size(); at += 7, ++i) {
+            for (int d = 0; d < 5; ++d)
+                out[at + d] = "0123456789abcdefghijklmnopqrstuv"[(i >> (5 * d)) & 31];
+            out[at + 5] = out[at + 6] = '\0';
+        }
+        tiny.truncate(tiny.size() / 7 * 7);
         QTest::newRow("vxTinyEntries30MB") << "CC400_v3.eqp" << sealed(tiny + "__VXCONFIGS_END" + '\0') << "";
     }
     void blocks()

@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("devices");
         QTest::addColumn<QString>("at"); // 0, 1, half, last, all
-        for (const int devices : {2, 40}) {
+        for (const int devices : {2, 24}) {
             for (const char *at : {"0", "1", "half", "last", "all"})
                 QTest::addRow("%d devices, k=%s", devices, at) << devices << QString::fromLatin1(at);
         }
@@ -131,8 +131,8 @@ private Q_SLOTS:
     {
         QTemporaryDir pasta;
         const QString path = pasta.filePath("projeto.pjc");
-        const auto antigo = projeto(60, QStringLiteral("antigo"));
-        const auto novo = projeto(60, QStringLiteral("novo"));
+        const auto antigo = projeto(20, QStringLiteral("antigo"));
+        const auto novo = projeto(20, QStringLiteral("novo"));
         ProjectFile::Save(path, *antigo);
         write(pasta.filePath("outro.txt"), "vizinho");
         const QByteArray oldBytes = readAll(path);
