@@ -311,8 +311,8 @@ private Q_SLOTS:
             << "CC400_v3.eqp" << sealed(QByteArray("nome\0\xFF\xFF\xFF", 8)) << "overflow";
         QTest::newRow("vxNoEndMarker")
             << "CC400_v3.eqp" << sealed(QByteArray("x\0\x01\x05", 4)) << "overflow";
-        // 30 MB of tiny entries no variable asks for, then the end marker: decoded, every
-        // value its default.
+        // 30 MB of tiny entries no variable asks for, then the end marker: decoded as a block
+        // holding none of the variables' entries.
         // Names of five base-32 digits, each with a zero length: 7 bytes an entry.
         QByteArray tiny(30 * 1024 * 1024, Qt::Uninitialized);
         char *out = tiny.data();
@@ -331,6 +331,14 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         Equipamento device(templ);
         Equipamento defaults(templ);
+        if (reason.isEmpty()) { // a block without the entries: what a block of only its markers gives
+            QByteArray bare = QByteArray("__VXCONFIGS_START") + '\0' + "__VXCONFIGS_END" + '\0';
+            const uint16_t crc = Equipamento::BlockChecksum(
+                reinterpret_cast<const uint8_t *>(bare.constData()), uint32_t(bare.size()), 0xFFFF);
+            bare += char(crc & 0xFF);
+            bare += char(crc >> 8);
+            QVERIFY(defaults.SetDataText(QString::fromLatin1(bare.toHex())));
+        }
         const QStringList expected = dump(defaults);
         // Values that differ from the defaults, so that a partial decode would show.
         for (const auto &l : DeviceText::linhas(device))
