@@ -14,6 +14,11 @@ packages=(
   dpkg-dev lintian xdotool
   poppler-utils
 )
+# The libFuzzer build (cmake -DTAVIX_FUZZ=ON, with CC=clang CXX=clang++) needs clang and its
+# runtime: bash scripts/setup.sh --fuzz
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,12 +13,22 @@ namespace
 QMutex foldersMutex;
 QString programOverride;
 QString dataOverride;
+QString probedDir; // the program folder last tried, and whether it was writable
+bool probedWritable = false;
 
 bool isWritableDir(const QString &dir)
 {
-    // QFileInfo::isWritable does not see read-only mounts; try a file.
+    {
+        QMutexLocker lock(&foldersMutex);
+        if (!probedDir.isEmpty() && probedDir == dir) return probedWritable;
+    }
+    // QFileInfo::isWritable does not see read-only mounts; try a file, once per folder.
     QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".tavix-probe-XXXXXX")));
-    return probe.open();
+    const bool writable = probe.open();
+    QMutexLocker lock(&foldersMutex);
+    probedDir = dir;
+    probedWritable = writable;
+    return writable;
 }
 } // namespace
 
@@ -70,10 +80,12 @@ void Folders::setProgramDir(const QString &dir)
 {
     QMutexLocker lock(&foldersMutex);
     programOverride = dir;
+    probedDir.clear();
 }
 
 void Folders::setDataDir(const QString &dir)
 {
     QMutexLocker lock(&foldersMutex);
     dataOverride = dir;
+    probedDir.clear();
 }

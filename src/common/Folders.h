@@ -6,7 +6,8 @@
 // applicationDirPath(), so tests can point both at temporary folders.
 //  - programDir: the program's own folder (plug-ins, shipped templates, package.release);
 //    it may be read-only.
-//  - dataDir: programDir when writable, otherwise the user's AppDataLocation; everything
+//  - dataDir: programDir when writable (tried once per folder, with a file), otherwise the
+//    user's AppDataLocation; everything
 //    the program writes lives here.
 class Folders
 {

@@ -1,6 +1,7 @@
 #include "Equipamento.h"
 
 #include "DeviceText.h"
+#include "TemplateCache.h"
 #include "TemplateRules.h"
 #include "common/Folders.h"
 #include "common/Regional.h"
@@ -115,8 +116,7 @@ bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
 
     QDomDocument doc;
     QString error;
-    if (!XmlPrescan::loadDocument(templatePath, XmlPrescan::TemplateMaxBytes, &doc, &error))
-        return fail(error);
+    if (!TemplateCache::load(templatePath, &doc, &error)) return fail(error);
 
     const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(templatePath));
     try {
@@ -252,6 +252,16 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
             if (rejected) *rejected = *why;
             return false;
         }
+        // Every variable looks its entry up: one walk finds them all.
+        std::vector<QString> tags;
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                tags.push_back(v->tag);
+        buffer.IndexEntries(tags);
+        struct Drop {
+            VxBuffer &b;
+            ~Drop() { b.DropIndex(); }
+        } drop{buffer};
         for (const auto &g : groups)
             for (const auto &v : g->vars)
                 v->LoadFromBuffer(buffer);

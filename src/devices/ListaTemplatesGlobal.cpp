@@ -2,14 +2,16 @@
 
 #include "common/Folders.h"
 #include "common/UserError.h"
+#include "common/XmlAttrScan.h"
 #include "common/XmlPrescan.h"
 #include "model/TemplateAttrs.h"
 
 #include <QDir>
-#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -76,28 +78,81 @@ QList<ListaTemplatesGlobal::Arquivo> ListaTemplatesGlobal::listFiles() const
 
 bool ListaTemplatesGlobal::ReadHeader(const QString &path, Template *entry, QString *error)
 {
-    QDomDocument doc;
-    if (!XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, &doc, error)) return false;
-    const QDomElement root = doc.documentElement();
-    Template t;
-    try {
-        t.id_equip = TemplateAttrs::requiredU32(root, QStringLiteral("id_equip"));
-        t.v_dados = TemplateAttrs::requiredU32(root, QStringLiteral("v_dados"));
-        t.nome_equip = TemplateAttrs::required(root, QStringLiteral("nome_equip"));
-        t.firmware = TemplateAttrs::required(root, QStringLiteral("firmware"));
-    } catch (const UserError &e) {
-        if (error)
-            *error = QStringLiteral("Arquivo '%1': %2: %3")
-                         .arg(QDir::toNativeSeparators(path), TemplateAttrs::describe(root), e.message());
+    // Only the root element is read: the catalogue lists what the header says, and a device
+    // built from a template that is broken further on fails then with the template's reason.
+    const QString shown = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString &reason) {
+        if (error) *error = reason;
         return false;
+    };
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("Arquivo '%1' não encontrado").arg(shown));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Não foi possível abrir o arquivo '%1'").arg(shown));
+    if (file.size() > XmlPrescan::TemplateMaxBytes)
+        return fail(QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
+                        .arg(shown, QString::number(XmlPrescan::TemplateMaxBytes)));
+
+    // Bytes are taken a piece at a time until the root's start tag is complete; each piece is
+    // counted for crowded elements before the reader sees it.
+    constexpr qint64 piece = 4 * 1024;
+    QByteArray bytes;
+    QXmlStreamReader reader;
+    auto where = [&] {
+        return QStringLiteral("Arquivo '%1' (linha %2, coluna %3): ")
+            .arg(shown, QString::number(reader.lineNumber()), QString::number(reader.columnNumber()));
+    };
+    for (;;) {
+        const QByteArray more = file.read(piece);
+        if (file.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("Erro ao ler o arquivo '%1'").arg(shown));
+        if (bytes.size() + more.size() > XmlPrescan::TemplateMaxBytes)
+            return fail(QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
+                            .arg(shown, QString::number(XmlPrescan::TemplateMaxBytes)));
+        bytes += more;
+        if (const qsizetype at = XmlAttrScan::firstCrowded(bytes, XmlPrescan::MaxAttributes); at >= 0) {
+            const auto pos = XmlAttrScan::positionOf(bytes, at);
+            return fail(
+                QStringLiteral("Arquivo '%1' (linha %2, coluna %3): elemento com mais de %4 atributos")
+                    .arg(shown, QString::number(pos.line), QString::number(pos.column),
+                         QString::number(XmlPrescan::MaxAttributes)));
+        }
+        reader.addData(more);
+        const bool last = more.isEmpty();
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::DTD)
+                return fail(where() + QStringLiteral("declaração DTD não é permitida"));
+            if (token == QXmlStreamReader::StartElement) {
+                Template t;
+                const QXmlStreamAttributes attrs = reader.attributes();
+                const QString tag = reader.name().toString();
+                const qint64 line = reader.lineNumber();
+                try {
+                    t.id_equip = TemplateAttrs::requiredU32(attrs, QStringLiteral("id_equip"));
+                    t.v_dados = TemplateAttrs::requiredU32(attrs, QStringLiteral("v_dados"));
+                    t.nome_equip = TemplateAttrs::required(attrs, QStringLiteral("nome_equip"));
+                    t.firmware = TemplateAttrs::required(attrs, QStringLiteral("firmware"));
+                } catch (const UserError &e) {
+                    return fail(QStringLiteral("Arquivo '%1': <%2> (linha %3): %4")
+                                    .arg(shown, tag, QString::number(line), e.message()));
+                }
+                t.modo_template = attrs.hasAttribute(QStringLiteral("modo_template"))
+                                      ? attrs.value(QStringLiteral("modo_template")).toString()
+                                      : QStringLiteral("raw");
+                t.arquivo = QFileInfo(path).fileName();
+                t.caminho = path;
+                if (entry) *entry = t;
+                return true;
+            }
+        }
+        if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || last) break;
     }
-    t.modo_template = root.hasAttribute(QStringLiteral("modo_template"))
-                          ? root.attribute(QStringLiteral("modo_template"))
-                          : QStringLiteral("raw");
-    t.arquivo = QFileInfo(path).fileName();
-    t.caminho = path;
-    if (entry) *entry = t;
-    return true;
+    if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && bytes.trimmed().isEmpty())
+        return fail(where() + QStringLiteral("o documento XML não tem elemento raiz"));
+    return fail(where() + (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                               ? QStringLiteral("o documento XML termina antes do fim")
+                               : QStringLiteral("XML mal formado")));
 }
 
 void ListaTemplatesGlobal::scanFiles(const QList<Arquivo> &files, bool replace)

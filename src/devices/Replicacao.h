@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/TemplateCache.h"
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +56,8 @@ private:
     int64_t m_endereco; // wider than an address, so the step past the last one is seen
     Rede m_rede;
     std::unique_ptr<VxBuffer> m_bloco;
+    // The copies share one parse of the template while the job lives.
+    TemplateCache::Scope m_modelos;
     uint32_t m_passo = 0;
     uint32_t m_copias = 0;
     uint32_t m_ignorados = 0;

@@ -34,6 +34,17 @@ uint32_t requiredU32(const QDomElement &e, const QString &name)
     return toU32(name, required(e, name));
 }
 
+QString required(const QXmlStreamAttributes &a, const QString &name)
+{
+    if (!a.hasAttribute(name)) throwMissing(name);
+    return a.value(name).toString();
+}
+
+uint32_t requiredU32(const QXmlStreamAttributes &a, const QString &name)
+{
+    return toU32(name, required(a, name));
+}
+
 uint32_t optionalU32(const QDomElement &e, const QString &name, uint32_t fallback)
 {
     return e.hasAttribute(name) ? toU32(name, e.attribute(name)) : fallback;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDomElement>
 #include <QString>
+#include <QXmlStreamAttributes>
 #include <cstdint>
 
 // Reading a template element's attributes. A required attribute that is absent, or a
@@ -13,6 +14,9 @@ namespace TemplateAttrs
 QString required(const QDomElement &e, const QString &name);
 
 uint32_t requiredU32(const QDomElement &e, const QString &name);
+// The same for the attributes of a start tag read by a stream reader.
+QString required(const QXmlStreamAttributes &a, const QString &name);
+uint32_t requiredU32(const QXmlStreamAttributes &a, const QString &name);
 uint32_t optionalU32(const QDomElement &e, const QString &name, uint32_t fallback);
 int32_t requiredS32(const QDomElement &e, const QString &name);
 // Truth values: "true"/"false" in any letter case, or a whole number (0 false).

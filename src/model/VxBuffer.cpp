@@ -2,12 +2,36 @@
 
 #include "common/UserError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
+// The first step; each later one doubles the allocation, so appending n bytes costs O(n).
 constexpr uint32_t growStep = 128;
+constexpr uint32_t maxNameLength = 33; // ReadString keeps at most this many characters
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The bytes an entry name is stored as, when ReadString can give it back; otherwise nothing.
+bool storedName(const QString &name, std::string *out)
+{
+    if (name.size() > maxNameLength) return false;
+    out->resize(static_cast<size_t>(name.size()));
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u == 0 || u > 0xFF) return false;
+        (*out)[static_cast<size_t>(i)] = static_cast<char>(u);
+    }
+    return true;
+}
 
 [[noreturn]] void overflow()
 {
@@ -42,6 +66,20 @@ float bitsFloat(uint32_t bits)
 }
 } // namespace
 
+struct VxBuffer::EntryIndex {
+    struct Where {
+        uint32_t pos = 0; // read position after the name
+        bool found = false;
+    };
+    enum class End { NoStart, Marker, Overflow };
+    std::unordered_map<std::string, Where, NameHash, std::equal_to<>> names;
+    End end = End::Marker;
+    uint32_t endPos = 0;
+    bool complete = false; // the walk went to the end (it stops early once every name is found)
+};
+
+VxBuffer::VxBuffer() = default;
+
 VxBuffer::VxBuffer(uint8_t *bytes, uint32_t n) : size(n), capacity(n), data(bytes) {}
 
 VxBuffer::VxBuffer(uint32_t n)
@@ -60,6 +98,7 @@ VxBuffer::~VxBuffer()
 
 void VxBuffer::Clear()
 {
+    index.reset();
     delete[] data;
     data = nullptr;
     size = capacity = readPos = writePos = 0;
@@ -67,13 +106,14 @@ void VxBuffer::Clear()
 
 void VxBuffer::Grow()
 {
-    if (capacity > UINT32_MAX - growStep) throw UserError(QStringLiteral("Grow: alloc mem error"));
-    uint8_t *bigger = new (std::nothrow) uint8_t[capacity + growStep]();
+    const uint32_t step = std::max(growStep, capacity);
+    if (capacity > UINT32_MAX - step) throw UserError(QStringLiteral("Grow: alloc mem error"));
+    uint8_t *bigger = new (std::nothrow) uint8_t[capacity + step]();
     if (!bigger) throw UserError(QStringLiteral("Grow: alloc mem error"));
     if (data) std::memcpy(bigger, data, capacity);
     delete[] data;
     data = bigger;
-    capacity += growStep;
+    capacity += step;
 }
 
 uint8_t VxBuffer::GetU8(uint32_t pos) const
@@ -85,6 +125,7 @@ uint8_t VxBuffer::GetU8(uint32_t pos) const
 void VxBuffer::SetU8(uint32_t pos, uint8_t b)
 {
     if (pos >= size) overflow();
+    if (index) index.reset();
     data[pos] = b;
 }
 
@@ -96,6 +137,7 @@ uint8_t VxBuffer::ReadNext()
 
 void VxBuffer::AddU8(uint8_t b)
 {
+    if (index) index.reset();
     if (writePos >= capacity) Grow();
     data[writePos++] = b;
     ++size;
@@ -273,6 +315,104 @@ void VxBuffer::Skip(uint32_t n)
 
 bool VxBuffer::FindEntry(const QString &name)
 {
+    if (index) {
+        std::string key;
+        if (storedName(name, &key)) {
+            const auto it = index->names.find(std::string_view(key));
+            if (it != index->names.end()) {
+                if (it->second.found) {
+                    readPos = it->second.pos;
+                    return true;
+                }
+                if (index->complete) {
+                    readPos = index->endPos;
+                    if (index->end == EntryIndex::End::Overflow) readOverflow();
+                    return false;
+                }
+            }
+        }
+    }
+    return scanForEntry(name);
+}
+
+void VxBuffer::IndexEntries(const std::vector<QString> &names)
+{
+    auto idx = std::make_unique<EntryIndex>();
+    std::string key;
+    for (const QString &n : names)
+        if (storedName(n, &key)) idx->names.try_emplace(key);
+    size_t wanted = idx->names.size();
+
+    // The same steps as ReadString, ReadLength and Skip, on the bytes directly.
+    uint32_t r = 0;
+    auto name = [&](std::string_view *out) {
+        const uint32_t start = r;
+        uint32_t len = 0;
+        for (;;) {
+            if (r >= size) return false;
+            const uint8_t b = data[r++];
+            if (b == 0 || len == maxNameLength) break; // a 34th character is read and dropped
+            ++len;
+        }
+        *out = std::string_view(reinterpret_cast<const char *>(data) + start, len);
+        return true;
+    };
+    auto stop = [&](EntryIndex::End end) {
+        idx->end = end;
+        idx->endPos = end == EntryIndex::End::Overflow ? size : r;
+        idx->complete = true;
+    };
+    std::string_view s;
+    if (!name(&s)) {
+        stop(EntryIndex::End::Overflow);
+    } else if (s != std::string_view("__VXCONFIGS_START")) {
+        stop(EntryIndex::End::NoStart);
+    } else {
+        for (;;) {
+            if (wanted == 0) break; // nothing left to find: FindEntry never asks past here
+            if (!name(&s)) {
+                stop(EntryIndex::End::Overflow);
+                break;
+            }
+            if (s == std::string_view("__VXCONFIGS_END")) {
+                stop(EntryIndex::End::Marker);
+                break;
+            }
+            const auto it = idx->names.find(s);
+            if (it != idx->names.end() && !it->second.found) {
+                it->second = {r, true};
+                --wanted;
+            }
+            if (r >= size) {
+                stop(EntryIndex::End::Overflow);
+                break;
+            }
+            uint32_t n = data[r++];
+            if (n == 0xFF) {
+                if (size - r < 2) {
+                    stop(EntryIndex::End::Overflow);
+                    break;
+                }
+                n = static_cast<uint32_t>(data[r] | (data[r + 1] << 8));
+                r += 2;
+            }
+            if (n > size - r) {
+                stop(EntryIndex::End::Overflow);
+                break;
+            }
+            r += n;
+        }
+    }
+    index = std::move(idx);
+}
+
+void VxBuffer::DropIndex()
+{
+    index.reset();
+}
+
+bool VxBuffer::scanForEntry(const QString &name)
+{
     Rewind();
     if (ReadString() != QLatin1String("__VXCONFIGS_START")) return false;
     for (;;) {
@@ -311,7 +451,7 @@ QString VxBuffer::ToHex() const
 
 void VxBuffer::FromHex(const QString &text)
 {
-    Clear();
+    Clear(); // drops the index too
     const qsizetype pairs = text.size() / 2;
     if (pairs > static_cast<qsizetype>(UINT32_MAX)) throw UserError(QStringLiteral("Grow: alloc mem error"));
     const uint32_t n = static_cast<uint32_t>(pairs);

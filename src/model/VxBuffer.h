@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Growable byte buffer through which every device data block passes: positional access
 // for fixed-size ("raw") blocks, a stream of named entries for "vxconfigs" blocks, and the
@@ -8,7 +10,7 @@
 class VxBuffer
 {
 public:
-    VxBuffer() = default;
+    VxBuffer();
     // Takes over an array allocated with new[]; the buffer releases it.
     VxBuffer(uint8_t *bytes, uint32_t n);
     // n zeroed bytes.
@@ -92,6 +94,11 @@ public:
     uint32_t ReadLength();
     void Skip(uint32_t n);
     bool FindEntry(const QString &name);
+    // One walk over the entries, noting where each of these names first appears, so that the
+    // FindEntry calls of a whole decode cost one pass instead of one pass each. FindEntry
+    // answers exactly as its scan from the start would; any change to the bytes drops the index.
+    void IndexEntries(const std::vector<QString> &names);
+    void DropIndex();
 
     void AddBuffer(VxBuffer &src);
     void AddFrom(VxBuffer &src, uint32_t n);
@@ -105,6 +112,10 @@ public:
     bool FromHexStrict(const QString &text);
 
 private:
+    struct EntryIndex;
+    bool scanForEntry(const QString &name);
+
+    std::unique_ptr<EntryIndex> index;
     uint32_t size = 0;
     uint32_t capacity = 0;
     uint8_t *data = nullptr;

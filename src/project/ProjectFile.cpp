@@ -4,12 +4,15 @@
 #include "Rede.h"
 #include "common/Guard.h"
 #include "common/SafeFile.h"
+#include "common/XmlAttrScan.h"
 #include "common/XmlPrescan.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
+#include "devices/TemplateCache.h"
 
 #include <QDir>
 #include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <type_traits>
@@ -162,23 +165,32 @@ void carregarRede(const QDomElement &element, const InterfaceFactory &factory, P
         rede.equips.Add(carregarEquip(e));
 }
 
+bool xmlAllowed(char16_t u)
+{
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+}
+
 // Characters XML 1.0 does not allow (controls, lone surrogates, U+FFFE/U+FFFF) become U+FFFD,
-// so the file can always be read back.
+// so the file can always be read back. Text that needs no change is shared, not copied.
 QString textoXml(const QString &text)
 {
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype first = 0;
+    while (first < n && xmlAllowed(p[first]) && !QChar::isSurrogate(p[first]))
+        ++first;
+    if (first == n) return text;
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out.reserve(n);
+    out.append(text.constData(), first);
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
             out += c;
             out += text[++i];
             continue;
         }
-        const bool allowed =
-            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
-        out += allowed ? c : QChar(QChar::ReplacementCharacter);
+        out += xmlAllowed(c.unicode()) && !c.isSurrogate() ? c : QChar(QChar::ReplacementCharacter);
     }
     return out;
 }
@@ -188,28 +200,55 @@ void atributo(QXmlStreamWriter &w, const char *name, const QString &value)
     w.writeAttribute(QLatin1String(name), textoXml(value));
 }
 
-// Reads the bytes back as a load would and checks that every network and device is there.
+// Reads the bytes back as a load would (the same checks, streamed: no document is built) and
+// checks that every network and device is there.
 void conferir(const QByteArray &bytes, const Projeto &projeto)
 {
-    QString error;
     if (bytes.size() > XmlPrescan::ProjectMaxBytes)
         throw UserError(QStringLiteral("O projeto ultrapassa o tamanho máximo de %1 bytes.")
                             .arg(XmlPrescan::ProjectMaxBytes));
-    QDomDocument doc;
-    if (!XmlPrescan::check(bytes, QStringLiteral("projeto"), &error) || !doc.setContent(bytes))
-        throw UserError(QStringLiteral("O arquivo gerado não pôde ser lido de volta."));
-    const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
+    const UserError unreadable(QStringLiteral("O arquivo gerado não pôde ser lido de volta."));
+    if (XmlAttrScan::firstCrowded(bytes, XmlPrescan::MaxAttributes) >= 0) throw unreadable;
+    QXmlStreamReader reader(bytes);
+    // Depth 1 is the root, 2 its "redes", 3 a network, 4 its "equips", 5 a device.
+    int depth = 0;
+    bool hasRoot = false, inRedes = false, redesSeen = false, inEquips = false, equipsSeen = false;
     int r = 0;
+    uint32_t n = 0;
     bool same = true;
-    for (QDomElement rede = redes.firstChildElement(); same && !rede.isNull();
-         rede = rede.nextSiblingElement()) {
+    auto closeRede = [&] {
         const Rede *original = projeto.At(r++);
-        uint32_t n = 0;
-        const QDomElement equips = rede.firstChildElement(QStringLiteral("equips"));
-        for (QDomElement e = equips.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            ++n;
-        same = original && n == original->equips.Count();
+        same = same && original && n == original->equips.Count();
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            throw unreadable;
+        case QXmlStreamReader::StartElement:
+            hasRoot = true;
+            if (++depth > XmlPrescan::MaxDepth) throw unreadable;
+            if (depth == 2 && !redesSeen && reader.name() == QLatin1String("redes")) {
+                inRedes = redesSeen = true;
+            } else if (inRedes && depth == 3) {
+                n = 0;
+                equipsSeen = false;
+            } else if (inRedes && depth == 4 && !equipsSeen && reader.name() == QLatin1String("equips")) {
+                inEquips = equipsSeen = true;
+            } else if (inEquips && depth == 5) {
+                ++n;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (inEquips && depth == 4) inEquips = false;
+            if (inRedes && depth == 3) closeRede();
+            if (inRedes && depth == 2) inRedes = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
+    if (reader.hasError() || !hasRoot) throw unreadable;
     if (!same || r != projeto.Count())
         throw UserError(QStringLiteral("O arquivo gerado não confere com o projeto."));
 }
@@ -224,6 +263,8 @@ std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &facto
         throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
 
     auto projeto = std::make_unique<Projeto>();
+    // Devices of one model share one parse of its template.
+    const TemplateCache::Scope templates;
     const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
     try {
         for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())

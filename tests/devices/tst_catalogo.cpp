@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "common/Folders.h"
+#include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
 
 #include <QDir>
@@ -59,6 +60,40 @@ private Q_SLOTS:
         QCOMPARE(skipped[1].arquivo, QStringLiteral("bb.eqp"));
         QVERIFY2(skipped[1].motivo.contains("Atributo 'firmware' ausente"), qPrintable(skipped[1].motivo));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, c.GetTemplate(3));
+    }
+
+    // Only the root element is read: a file broken after it, even crowded or nested past the
+    // cap, is listed, and a device made from it fails with the template's own reason.
+    void brokenAfterRoot_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("notWellFormed") << QByteArray("<grupos><grupo></grupos>") << "XML mal formado";
+        QTest::newRow("cut") << QByteArray("<grupos>") << "termina antes do fim";
+        QTest::newRow("deep") << QByteArray("<a>").repeated(70) << "elementos aninhados em mais de 64 níveis";
+        QByteArray crowded = "<a";
+        for (int i = 0; i < 1100; ++i)
+            crowded += " x" + QByteArray::number(i) + "='1'";
+        QTest::newRow("crowded") << crowded + "/>"
+                                 << "elemento com mais de 1024 atributos";
+    }
+    void brokenAfterRoot()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        // The root's start tag ends past the first piece read, so that pieces are joined.
+        const QByteArray pad = " comentario='" + QByteArray(40000, 'p') + "'";
+        write(dir.filePath("m.eqp"),
+              "<?xml version='1.0'?>\n<e id_equip='5' v_dados='1' nome_equip='M' firmware='1.0'" + pad +
+                  ">\n" + tail);
+        ListaTemplatesGlobal c({dir.path()});
+        c.Scan();
+        QCOMPARE(names(c), QStringList{"m.eqp"});
+        QVERIFY(c.Ignorados().isEmpty());
+        Equipamento device;
+        QVERIFY(!device.LoadTemplate(c.GetTemplate(0).caminho, true));
+        QVERIFY2(device.LoadError().contains(reason), qPrintable(device.LoadError()));
     }
 
     void reload()

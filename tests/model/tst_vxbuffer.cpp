@@ -2,6 +2,7 @@
 #include "VarFixture.h"
 
 #include <QObject>
+#include <QRandomGenerator>
 #include <functional>
 
 using BufferOp = std::function<void(VxBuffer &)>;
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void readStringLimit();
     void findEntry_data();
     void findEntry();
+    void indexedFindEntry();
     void copyBetweenBuffers();
     void hex_data();
     void hex();
@@ -352,6 +354,67 @@ void TestVxBuffer::findEntry()
     build(buf);
     QCOMPARE(buf.FindEntry(name), found);
     if (found) QCOMPARE(buf.GetReadPos(), readPos);
+}
+
+// The index of a decode answers every lookup as the scan from the start does: the first entry
+// of a name, the end marker, a missing start marker, an entry past the end, long names, and
+// a change to the bytes dropping the index.
+void TestVxBuffer::indexedFindEntry()
+{
+    QRandomGenerator rng(18);
+    const QStringList pool{QStringLiteral("a"),
+                           QStringLiteral("b"),
+                           QStringLiteral("c"),
+                           QStringLiteral("\u00E9"),
+                           QString(33, QLatin1Char('L')),
+                           QString(40, QLatin1Char('L')),
+                           QString(),
+                           QStringLiteral("__VXCONFIGS_END"),
+                           QStringLiteral("__VXCONFIGS_START")};
+    for (int round = 0; round < 400; ++round) {
+        VxBuffer buf;
+        const int shape = rng.bounded(10);
+        buf.AddString(shape == 0 ? QStringLiteral("__VXCONFIGS_BEGIN") : QStringLiteral("__VXCONFIGS_START"));
+        const int entries = rng.bounded(6);
+        for (int i = 0; i < entries; ++i) {
+            buf.AddString(pool[rng.bounded(pool.size() - 1)]);
+            const uint32_t n = rng.bounded(4) == 0 ? 300 : rng.bounded(4);
+            buf.AddLength(n);
+            for (uint32_t k = 0; k < n; ++k)
+                buf.AddU8(static_cast<uint8_t>(k));
+        }
+        if (shape != 1) buf.AddString(QStringLiteral("__VXCONFIGS_END"));
+        if (shape == 2 && buf.GetSize() > 20) { // cut inside the entries
+            VxBuffer cut;
+            for (uint32_t k = 0; k < buf.GetSize() - 1 - rng.bounded(buf.GetSize() - 19); ++k)
+                cut.AddU8(buf.GetU8(k));
+            buf.Clear();
+            buf.AddBuffer(cut);
+        }
+        const std::vector<QString> wanted(pool.begin(), pool.end() - (rng.bounded(2) ? 3 : 0));
+        for (const QString &name : pool) {
+            auto outcome = [&](VxBuffer &b) {
+                try {
+                    const bool found = b.FindEntry(name);
+                    return QStringLiteral("%1 %2").arg(found ? QStringLiteral("found")
+                                                             : QStringLiteral("absent"),
+                                                       QString::number(found ? b.GetReadPos() : 0));
+                } catch (const UserError &e) {
+                    return e.message();
+                }
+            };
+            const QString scanned = outcome(buf);
+            buf.IndexEntries(wanted);
+            QCOMPARE(outcome(buf), scanned);
+            buf.DropIndex();
+        }
+    }
+    VxBuffer changed;
+    addSampleStream(changed);
+    changed.IndexEntries({QStringLiteral("b")});
+    changed.SetU8(18, 'b'); // the first entry is now also "b"
+    QVERIFY(changed.FindEntry(QStringLiteral("b")));
+    QCOMPARE(changed.GetReadPos(), 20u);
 }
 
 void TestVxBuffer::copyBetweenBuffers()

@@ -131,12 +131,13 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(sample("FC10_v1.eqp"), dir.filePath("z.eqp")));
         QFile bad(dir.filePath("a.eqp"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("<e>\n<f></e>");
+        bad.write("<e id_equip='1'\n v_dados=></e>"); // broken inside the root's start tag
         bad.close();
         const Run r = run({"modelos", dir.path()});
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.startsWith("z.eqp\t410\t1\t"));
-        QVERIFY2(r.err.contains("a.eqp' (linha 2, coluna 7): XML mal formado"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("a.eqp' (linha 2, coluna ") && r.err.contains("): XML mal formado"),
+                 qPrintable(r.err));
         QCOMPARE(run({"modelos", dir.filePath("nada")}).status, 1);
     }
 

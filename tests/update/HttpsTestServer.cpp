@@ -112,7 +112,11 @@ void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &requestHead)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    if (response.sendLength) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.sendLength)
+        out += "Content-Length: " +
+               QByteArray::number(response.declaredLength >= 0 ? response.declaredLength
+                                                               : response.body.size()) +
+               "\r\n";
     out += "Connection: close\r\n\r\n" + response.body;
     socket->write(out);
     socket->disconnectFromHost();

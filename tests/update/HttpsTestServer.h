@@ -21,7 +21,8 @@ public:
         QByteArray reason = "OK";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        bool sendLength = true; // false: the body ends when the connection closes
+        bool sendLength = true;     // false: the body ends when the connection closes
+        qint64 declaredLength = -1; // >= 0: the Content-Length sent, whatever the body's size
     };
 
     explicit HttpsTestServer(QObject *parent = nullptr);

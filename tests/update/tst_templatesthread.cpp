@@ -293,6 +293,13 @@ private Q_SLOTS:
                                << "keep.eqp"
                                << "empty"
                                << "Erro: arquivo recebido vazio" << false;
+        QTest::newRow("truncated") << ""
+                                   << "keep.eqp"
+                                   << "length-over"
+                                   << "Erro: o servidor encerrou a conexão" << false;
+        QTest::newRow("tooMuch") << ""
+                                 << "keep.eqp"
+                                 << "length-under" << bad << false;
         QTest::newRow("gzipBroken")
             << ""
             << "keep.eqp"
@@ -376,6 +383,10 @@ private Q_SLOTS:
             r.sendLength = response == "large-declared";
         } else if (response == "empty") {
             r.body.clear();
+        } else if (response == "length-over") { // the connection closes before the declared end
+            r.declaredLength = r.body.size() + 100;
+        } else if (response == "length-under") { // more bytes than declared: the rest is not the file
+            r.declaredLength = r.body.size() / 2;
         } else if (response == "gzip-broken") {
             r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
             r.body = "<html>isto não é gzip</html>";
