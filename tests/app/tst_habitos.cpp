@@ -68,7 +68,8 @@ private Q_SLOTS:
         for (int i = 0; i < j->projeto().Count(); ++i)
             for (uint32_t k = 0; k < j->projeto().At(i)->equips.Count(); ++k) {
                 const Equipamento *e = j->projeto().At(i)->equips.At(k);
-                modelos << QStringLiteral("%1/%2").arg(e->id_equip).arg(e->v_dados);
+                modelos << QStringLiteral("%1/%2").arg(QString::number(e->id_equip),
+                                                       QString::number(e->v_dados));
             }
         QCOMPARE(modelos, (QSet<QString>{"410/1", "1400/3", "1400/4"}));
         QVERIFY(j->arquivoProjeto().isEmpty());

@@ -160,7 +160,8 @@ private Q_SLOTS:
             const auto writer = [&log](char tag) {
                 return QThread::create([&log, tag] {
                     for (int i = 0; i < PerThread; ++i)
-                        log.Log(QStringLiteral("%1 %2 ....................").arg(QLatin1Char(tag)).arg(i));
+                        log.Log(QStringLiteral("%1 %2 ....................")
+                                    .arg(QString(QLatin1Char(tag)), QString::number(i)));
                 });
             };
             std::unique_ptr<QThread> a(writer('a')), b(writer('b'));
