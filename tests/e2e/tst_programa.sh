@@ -30,7 +30,7 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || fail "'$tool' não está instalado (bash scripts/setup.sh)"
 done
 if [ -n "$capturas" ]; then
-  command -v import >/dev/null || fail "'import' (ImageMagick) não está instalado (bash scripts/setup.sh)"
+  { command -v import && command -v mogrify; } >/dev/null || fail "ImageMagick (import, mogrify) não está instalado (bash scripts/setup.sh)"
 fi
 [ -x "$build/bin/tavix" ] || fail "programa não encontrado em $build/bin (compile o alvo tavix)"
 [ -x "$build/bin/tavix-cli" ] || fail "tavix-cli não encontrado em $build/bin"
@@ -119,12 +119,16 @@ menu() {
 semErro() { sumiu '^(Erro|Aviso)$' || fail "o programa mostrou uma mensagem de erro ou aviso ($1)"; }
 foto() {
   [ -n "$capturas" ] || return 0
-  local w x y largura altura
+  local w arquivo="$capturas/$1.png"
+  # Only for the pictures: a moment for the window to finish painting.
+  sleep 1
   w=$(janela "$Principal")
   eval "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/g_\1=/p')"
-  x=$g_X y=$g_Y largura=$g_WIDTH altura=$g_HEIGHT
   # The whole screen cut to the main window, so a dialog over it is in the picture too.
-  import -window root -crop "${largura}x${altura}+${x}+${y}" +repage -colors 256 "PNG8:$capturas/$1.png" ||
+  import -window root -crop "${g_WIDTH}x${g_HEIGHT}+${g_X}+${g_Y}" +repage "$arquivo" || fail "captura $1"
+  # No window manager draws a title bar here: the caption the program set goes in a strip on top.
+  mogrify -gravity north -background '#3c3c3c' -splice 0x24 -font DejaVu-Sans -pointsize 13 \
+    -fill white -annotate +0+4 "$(titulo)" +dither -colors 256 -define png:format=png8 "$arquivo" ||
     fail "captura $1"
 }
 
