@@ -10,6 +10,11 @@
 #
 # With CAPTURE_DIR (scripts/capturas.sh) the window is also captured as PNG at the main steps.
 set -uo pipefail
+# A deadline for the whole walk, below CTest's: on expiry the script gets TERM and still stops the
+# program and the X server (a KILL from CTest would leave them running).
+if [ -z "${TAVIX_E2E_PRAZO:-}" ]; then
+  TAVIX_E2E_PRAZO=1 exec timeout -k 10 100 bash "$0" "$@"
+fi
 build=$1
 capturas=${2:-}
 
@@ -44,7 +49,7 @@ limpar() {
   rm -rf "$tmp"
 }
 trap limpar EXIT
-trap 'exit 1' INT TERM HUP
+trap 'fail "interrompido (prazo total de 100 s ou sinal)"' INT TERM HUP
 
 # Polls a command every tenth of a second until it succeeds or the seconds run out.
 ate() {
@@ -66,8 +71,15 @@ rodando() { kill -0 "$tavix_pid" 2>/dev/null; }
 
 # Generous deadlines: a loaded machine is slow, but a step that never comes fails the test.
 Prazo=40
-esperar() { ate "$Prazo" existe "$1" || fail "a janela \"$1\" não apareceu ($2)"; }
-esperarTitulo() { ate "$Prazo" tituloCasa "$1" || fail "o título não chegou a \"$1\" (está \"$(titulo)\"; $2)"; }
+# An error box on the way ends the wait at once.
+ouErro() { "$@" || existe '^Erro$'; }
+esperar() {
+  ate "$Prazo" ouErro existe "$1" && ! existe '^Erro$' || fail "a janela \"$1\" não apareceu ($2)"
+}
+esperarTitulo() {
+  ate "$Prazo" ouErro tituloCasa "$1" && ! existe '^Erro$' ||
+    fail "o título não chegou a \"$1\" (está \"$(titulo)\"; $2)"
+}
 
 # Keys to a window: it gets the keyboard focus first, as a window manager would give it (there is
 # none on the virtual server, and the focus does not come back by itself when a dialog closes).
@@ -75,13 +87,13 @@ teclas() {
   local w
   w=$(janela "$1") && [ -n "$w" ] || fail "a janela \"$1\" não está aberta"
   shift
-  xdotool windowfocus --sync "$w" || fail "a janela $w não recebeu o foco"
+  timeout 10 xdotool windowfocus --sync "$w" || fail "a janela $w não recebeu o foco"
   xdotool key --delay 40 "$@"
 }
 digitar() {
   local w
   w=$(janela "$1") && [ -n "$w" ] || fail "a janela \"$1\" não está aberta"
-  xdotool windowfocus --sync "$w" || fail "a janela $w não recebeu o foco"
+  timeout 10 xdotool windowfocus --sync "$w" || fail "a janela $w não recebeu o foco"
   xdotool type --delay 40 "$2"
 }
 # Presses a key on a window until it closes, as a user waiting for a dialog's OK would. Enter on
@@ -90,7 +102,7 @@ fecharCom() {
   local fim=$((SECONDS + Prazo)) w
   while w=$(janela "$1"); [ -n "$w" ]; do
     [ "$SECONDS" -ge "$fim" ] && fail "a janela \"$1\" não fechou com $2 ($3)"
-    xdotool windowfocus --sync "$w" 2>/dev/null && xdotool key "$2"
+    timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null && xdotool key "$2"
     ate 3 sumiu "$1"
   done
 }
