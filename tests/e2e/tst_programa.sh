@@ -4,7 +4,8 @@
 # simulator: open the demonstration project, connect "Térreo", read it (F5), change "Tempo mínimo
 # ligado" of the device at address 1, write the modified devices, save the project (Ctrl+S, path
 # typed in the file dialog) and close (Ctrl+Q). Then the simulation file and the saved project are
-# checked by their contents.
+# checked by their contents: the value written is in both, and the value read from the other
+# device (which differs from the project's) is in the saved project.
 #
 #   tst_programa.sh BUILD_DIR [CAPTURE_DIR]
 #
@@ -160,8 +161,35 @@ cp -a "$build/bin" "$tmp/programa" || fail "cópia da pasta do programa"
 rm -f "$tmp/programa/tavix.ini"
 mkdir -p "$tmp/home" "$tmp/run" "$tmp/saida"
 chmod 700 "$tmp/run"
+# The device at address 2 gets "Tempo mínimo ligado" 150 in the simulation file (the project says
+# 180): only a read brings that value into the saved project. tavix-cli re-encodes the block, so
+# its checksum stays right.
+sim="$tmp/programa/Interfaces/simulador.xml"
+cli="$tmp/programa/tavix-cli"
+fc10="$tmp/programa/Equipamentos/FC10_v1.eqp"
+python3 -c 'import sys, xml.etree.ElementTree as ET
+print(next(e.get("dados") for e in ET.parse(sys.argv[1]).iter("equip") if e.get("end") == "2"))' \
+  "$sim" >"$tmp/bloco2.hex" || fail "bloco do endereço 2 no arquivo de simulação"
+"$cli" decodificar "$fc10" "@$tmp/bloco2.hex" >"$tmp/valores2.txt" || fail "tavix-cli decodificar"
+antes=$'Operação\tTempo mínimo ligado\t'
+grep -qx "${antes}180" "$tmp/valores2.txt" || fail "valor inicial do endereço 2"
+while IFS= read -r linha; do
+  [ "$linha" = "${antes}180" ] && linha="${antes}150"
+  printf '%s\n' "$linha"
+done <"$tmp/valores2.txt" >"$tmp/valores2-novo.txt"
+"$cli" codificar "$fc10" "$tmp/valores2-novo.txt" >"$tmp/bloco2-novo.hex" || fail "tavix-cli codificar"
+python3 - "$sim" "$(cat "$tmp/bloco2.hex")" "$(cat "$tmp/bloco2-novo.hex")" <<'EOF2' ||
+import sys
+caminho, antigo, novo = sys.argv[1:4]
+texto = open(caminho, encoding="utf-8").read()
+antigo, novo = 'dados="%s"' % antigo, 'dados="%s"' % novo
+if texto.count(antigo) != 1:
+    sys.exit(1)
+open(caminho, "w", encoding="utf-8").write(texto.replace(antigo, novo))
+EOF2
+  fail "arquivo de simulação preparado"
 original="$tmp/simulador-original.xml"
-cp "$tmp/programa/Interfaces/simulador.xml" "$original"
+cp "$sim" "$original"
 # xcb instead of the offscreen platform the other tests use: real windows, real key events.
 (cd "$tmp/programa" &&
   exec env QT_QPA_PLATFORM=xcb HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" \
@@ -250,12 +278,14 @@ for end in antes:
         erros.append("simulador, endereço %s: dados mudaram sem ter sido escritos" % end)
 if salvo.get("1") != novo["1"]:
     erros.append("projeto salvo, endereço 1: bloco difere do que o simulador recebeu")
+if salvo.get("2") != antes["2"]:
+    erros.append("projeto salvo, endereço 2: bloco difere do que o simulador tem (não foi lido?)")
 for e in erros:
     print(e, file=sys.stderr)
 sys.exit(1 if erros else 0)
 EOF
-listagem=$("$tmp/programa/tavix-cli" projeto "$projeto") || fail "tavix-cli projeto $projeto"
+listagem=$("$cli" projeto "$projeto") || fail "tavix-cli projeto $projeto"
 valores=$(echo "$listagem" | awk -F'\t' '/^  equipamento:/ { end = $2 } $2 == "Tempo mínimo ligado" { print end "=" $3 }')
-[ "$(echo "$valores" | tr '\n' ' ')" = "1=300 2=180 " ] ||
+[ "$(echo "$valores" | tr '\n' ' ')" = "1=300 2=150 " ] ||
   fail "valores de \"Tempo mínimo ligado\" no projeto salvo: $(echo "$valores" | tr '\n' ' ')"
 echo "ok"
