@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "ReadCapped.h"
 #include "SafeFile.h"
 
 #include "UserError.h"
@@ -132,7 +133,7 @@ bool IniFile::load(const QString &path, QString *error)
         if (error) *error = QStringLiteral("Erro ao ler arquivo '%1'").arg(path);
         return false;
     }
-    const QByteArray bytes = file.read(MaxBytes + 1);
+    const QByteArray bytes = readCapped(file, MaxBytes);
     if (file.error() != QFileDevice::NoError) {
         if (error) *error = QStringLiteral("Erro ao ler arquivo '%1'").arg(path);
         return false;

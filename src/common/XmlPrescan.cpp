@@ -1,5 +1,6 @@
 #include "XmlPrescan.h"
 
+#include "ReadCapped.h"
 #include "XmlAttrScan.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *
         return false;
     }
     // Read one byte past the cap, so a file that grows while we read is caught too.
-    QByteArray data = file.read(maxBytes + 1);
+    QByteArray data = readCapped(file, maxBytes);
     if (data.size() > maxBytes) {
         if (error)
             *error = QStringLiteral("Arquivo '%1' é grande demais (máximo de %2 bytes)")
