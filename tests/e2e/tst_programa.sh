@@ -141,7 +141,7 @@ foto() {
   import -window root -crop "${g_WIDTH}x${g_HEIGHT}+${g_X}+${g_Y}" +repage "$arquivo" || fail "captura $1"
   # No window manager draws a title bar here: the caption the program set goes in a strip on top.
   mogrify -gravity north -background '#3c3c3c' -splice 0x24 -font DejaVu-Sans -pointsize 13 \
-    -fill white -annotate +0+4 "$(titulo)" +dither -colors 256 -define png:format=png8 "$arquivo" ||
+    -fill white -annotate +0+4 "$(titulo)" +dither -colors 256 -strip -define png:format=png8 "$arquivo" ||
     fail "captura $1"
 }
 
