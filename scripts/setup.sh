@@ -11,7 +11,7 @@ packages=(
   fonts-crosextra-carlito fonts-liberation fonts-dejavu fontconfig
   xvfb xauth
   libmodbus-dev python3-pymodbus python3-serial-asyncio mbpoll socat
-  dpkg-dev lintian xdotool
+  dpkg-dev lintian xdotool imagemagick
   poppler-utils
 )
 # The libFuzzer build (cmake -DTAVIX_FUZZ=ON, with CC=clang CXX=clang++) needs clang and its

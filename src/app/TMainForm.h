@@ -222,6 +222,8 @@ private:
     bool podeTrocarProjeto();
     void teclaAtualizar();
     void teclaMenu();
+    // F6: from the tree to the focused device's first editor, from anywhere else to the tree.
+    void alternarPainel();
     QString m_tituloBase;
     QWidget *m_pBoasVindas = nullptr;
     QMenu *m_menuRecentes = nullptr;

@@ -48,6 +48,11 @@ void TMainForm::montarHabitos()
     atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, Qt::WindowShortcut,
            [this] { btSalvarComoClick(); });
     atalho(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, [this] { teclaAtualizar(); });
+    // The keyboard moves between the tree and the pages without walking every button between.
+    atalho(QKeySequence(Qt::Key_F6), this, Qt::WindowShortcut, [this] { alternarPainel(); });
+    atalho(QKeySequence(Qt::SHIFT | Qt::Key_F6), this, Qt::WindowShortcut, [this] { alternarPainel(); });
+    // Closing from the keyboard, with the same questions as the window's close button.
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_Q), this, Qt::WindowShortcut, [this] { close(); });
     // Delete and the menu keys belong to the tree: in an editor they keep their usual meaning.
     atalho(QKeySequence(Qt::Key_Delete), m_vtRedes, Qt::WidgetShortcut, [this] { btDelRedeEquipClick(); });
     atalho(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_vtRedes, Qt::WidgetShortcut, [this] { teclaMenu(); });
@@ -67,7 +72,8 @@ void TMainForm::montarHabitos()
     texto->setObjectName(QStringLiteral("lbBoasVindas"));
     texto->setWordWrap(true);
     col->addWidget(texto);
-    auto *demo = new QPushButton(QStringLiteral("Abrir projeto de demonstração"), m_pBoasVindas);
+    // Alt+D: the first step needs no mouse either.
+    auto *demo = new QPushButton(QStringLiteral("Abrir projeto de &demonstração"), m_pBoasVindas);
     demo->setObjectName(QStringLiteral("btDemonstracao"));
     demo->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(demo, &QPushButton::clicked, this, guardado([this] { abrirDemonstracao(); }));
@@ -169,6 +175,29 @@ void TMainForm::teclaAtualizar()
         comando(&TMainForm::miLerRedeClick, true)();
     else
         Mensagens::informa(QStringLiteral("Selecione uma rede ou um equipamento para ler."), this);
+}
+
+void TMainForm::alternarPainel()
+{
+    QWidget *foco = focusWidget();
+    QWidget *pagina = m_pcEquip->isVisible() ? m_pcEquip->currentWidget() : nullptr;
+    const bool naPagina = pagina && foco && (foco == pagina || pagina->isAncestorOf(foco));
+    if (naPagina || !pagina) {
+        // Leaving the editor commits its value, as a click on the tree would.
+        m_vtRedes->setFocus(Qt::ShortcutFocusReason);
+        if (!m_vtRedes->currentIndex().isValid() && m_modelo->rowCount() > 0)
+            m_vtRedes->setCurrentIndex(m_modelo->index(0, 0));
+        return;
+    }
+    // The first editor the page shows (with a filter on, the first row found).
+    for (QWidget *w = pagina->nextInFocusChain(); w && w != pagina; w = w->nextInFocusChain()) {
+        if (pagina->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    pagina->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::teclaMenu()

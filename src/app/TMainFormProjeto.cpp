@@ -64,6 +64,9 @@ void TMainForm::AbrirProjeto(const QString &arquivo)
     trocarProjeto(std::move(novo));
     m_arquivoProjeto = arquivo;
     m_vtRedes->expandAll();
+    // The keyboard starts on the first network, ready for its menu or F5.
+    if (m_modelo->rowCount() > 0) m_vtRedes->setCurrentIndex(m_modelo->index(0, 0));
+    m_vtRedes->setFocus(Qt::OtherFocusReason);
     SetProjetoModificado(false);
     Configuracoes::adicionarRecente(arquivo);
     atualizarTitulo();

@@ -10,8 +10,10 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 using namespace AppFixture;
@@ -91,6 +93,56 @@ private Q_SLOTS:
         QCOMPARE(Configuracoes::ultimaPasta(), pasta.dir.path());
         // The shipped example is left as it was.
         QVERIFY(QFileInfo(demonstracao()).size() > 0);
+    }
+
+    // The typical request without the mouse: Alt+D opens the demonstration with the focus on its
+    // first network; F6 goes from the tree to the device's first editor (with a filter on, the row
+    // found) and back, committing the value typed; Ctrl+Q closes after the closing questions.
+    void teclado()
+    {
+        auto j = janela();
+        QApplication::setActiveWindow(j.get());
+        QVERIFY(QTest::qWaitForWindowActive(j.get()));
+        QTest::keyClick(j.get(), Qt::Key_D, Qt::AltModifier);
+        // A mnemonic clicks its button as an animation: after a moment.
+        QTRY_COMPARE(j->projeto().Count(), 2);
+        QVERIFY(j->vtRedes()->hasFocus());
+        QCOMPARE(j->focado(), j->modelo()->index(0, 0));
+        // A network has no pages: the focus stays in the tree.
+        QTest::keyClick(j.get(), Qt::Key_F6);
+        QVERIFY(j->vtRedes()->hasFocus());
+
+        QTest::keyClick(j->vtRedes(), Qt::Key_Down);
+        Equipamento *equip = j->modelo()->equipDe(j->focado());
+        QVERIFY(equip);
+        QTest::keyClick(j.get(), Qt::Key_F6);
+        QWidget *pagina = j->pcEquip()->currentWidget();
+        QVERIFY(pagina && pagina->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(j.get(), Qt::Key_F6);
+        QVERIFY(j->vtRedes()->hasFocus());
+        QVERIFY(!equip->modified);
+
+        QTest::keyClick(j.get(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(j->edBusca(), QStringLiteral("tempo minimo ligado"));
+        QTest::keyClick(j.get(), Qt::Key_F6);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("180"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("300"));
+        QTest::keyClick(j.get(), Qt::Key_F6);
+        QVERIFY(j->vtRedes()->hasFocus());
+        QVERIFY(equip->modified);
+
+        // No to the closing questions keeps the window; Yes to both closes it.
+        caixas.limpar();
+        QTest::keyClick(j.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(j->isVisible());
+        QCOMPARE(caixas.textos(Mensagens::Tipo::Pergunta).size(), 2);
+        caixas.sim();
+        caixas.sim();
+        QTest::keyClick(j.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!j->isVisible());
     }
 
     // Delete removes the tree's focused node after its question, only while the tree has the focus.

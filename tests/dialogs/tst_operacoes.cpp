@@ -533,6 +533,25 @@ private Q_SLOTS:
         QVERIFY(!r.fechouDurante);
     }
 
+    // Enter pressed while the run goes on (a user waiting for OK) neither cancels nor closes it.
+    void enterDuranteAExecucao()
+    {
+        const QString fc = bloco(QStringLiteral("FC10_v1.eqp"));
+        QVERIFY(conectar({simEquip(1, 410, 1, fc), simEquip(2, 410, 1, fc)}, 32, 5));
+        for (int i = 1; i <= 2; ++i)
+            m_rede->equips.Add(equip(QStringLiteral("FC10_v1.eqp"), i));
+        int enters = 0;
+        const Execucao r = rodar(Operacoes{LER}, m_rede->equips, [&](TJanelaOperacoes &j) {
+            if (j.btOk()->isEnabled()) return;
+            QWidget *foco = QApplication::focusWidget();
+            QTest::keyClick(foco && j.isAncestorOf(foco) ? foco : &j, Qt::Key_Return);
+            ++enters;
+        });
+        QVERIFY(enters > 0);
+        QCOMPARE(r.ok, (std::vector<bool>{true, true}));
+        QVERIFY(!r.fechouDurante);
+    }
+
     void listaVazia()
     {
         QVERIFY(conectar({}));
