@@ -327,9 +327,9 @@ void EditorPaginas::dispor(size_t p, int largura)
     if (!area || !area->widget() || p >= m_linhas.size()) return;
     QWidget *conteudo = area->widget();
     std::vector<Linha> &linhas = m_linhas[p];
-    largura = std::max(largura, LarguraRotuloMinima + LarguraEditorMinima);
     if (m_larguras.size() < m_paginas.size()) m_larguras.resize(m_paginas.size(), -1);
     m_larguras[p] = largura;
+    largura = std::max(largura, LarguraRotuloMinima + LarguraEditorMinima);
 
     int direita = 0; // the rightmost part
     int y = PrimeiraLinhaY;

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "TestMain.h"
 #include "app/EditorPaginas.h"
+#include "app/PainelCabecalho.h"
 #include "app/RedesView.h"
 #include "comm/PluginRegistry.h"
 #include "devices/Equipamento.h"
@@ -206,6 +207,8 @@ private Q_SLOTS:
         j.resize(j.minimumSize());
         QCoreApplication::processEvents();
         capturar(j, QStringLiteral("longos_min"));
+        // The device's name cut in the pane's title is read whole in its hint.
+        QCOMPARE(j.findChild<PainelCabecalho *>(QStringLiteral("pfNomeEquip"))->toolTip(), equip->nome_equip);
         // The search strip above the pages fits as well.
         QVERIFY(!j.edBusca()->geometry().intersects(j.cbSomenteAlterados()->geometry()));
         QVERIFY(j.cbSomenteAlterados()->geometry().right() < j.cbSomenteAlterados()->parentWidget()->width());
@@ -228,6 +231,11 @@ private Q_SLOTS:
         QVERIFY(frame->editInstance()->x() > frame->comboObject()->geometry().right());
 
         // Wide again: the classic columns.
+        j.resize(1037, 520);
+        QCoreApplication::processEvents();
+        j.resize(1600, 520);
+        QCoreApplication::processEvents();
+        QCOMPARE(j.findChild<PainelCabecalho *>(QStringLiteral("pfNomeEquip"))->toolTip(), QString());
         j.resize(1037, 520);
         QCoreApplication::processEvents();
         QCOMPARE(editor(1)->pos(), QPoint(EditorPaginas::EditorX, editor(1)->y()));
