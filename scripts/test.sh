@@ -16,7 +16,8 @@ export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIX_WERROR=ON >/dev/null
 cmake --build build-test -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVIX_WERROR=ON -DTAVIX_SANITIZE=ON >/dev/null
+# Benchmarks measure the normal build; the sanitized one only runs the tests.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVIX_WERROR=ON -DTAVIX_SANITIZE=ON -DTAVIX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 
 status=0

@@ -13,6 +13,9 @@
 #include "model/VarText.h"
 #include "model/Variavel.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace TemplateRules
 {
 
@@ -172,6 +175,58 @@ void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QSt
         throw UserError(
             QStringLiteral("%1: valor de %2 bytes, acima do limite de %3 de uma entrada")
                 .arg(nomeVar(var), QString::number(l.entryLength), QString::number(maxEntryLength)));
+}
+
+namespace
+{
+struct Span {
+    uint64_t begin;
+    uint64_t end;
+};
+
+bool anyShared(std::vector<Span> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].begin < spans[i - 1].end) return true;
+    return false;
+}
+
+void addSpan(std::vector<Span> &spans, const Var::Variavel &v)
+{
+    const uint64_t width = layoutOf(v).rawWidth;
+    if (width > 0) spans.push_back({v.offset, uint64_t(v.offset) + width});
+}
+
+bool recordOverlaps(const Var::VarStruct &record)
+{
+    std::vector<Span> spans;
+    for (uint32_t i = 0; i < record.Count(); ++i) {
+        const Var::Variavel &m = record.At(i);
+        addSpan(spans, m);
+        if (const auto *inner = dynamic_cast<const Var::VarStruct *>(&m); inner && recordOverlaps(*inner))
+            return true;
+    }
+    return anyShared(std::move(spans));
+}
+} // namespace
+
+bool hasOverlap(const Equipamento &device)
+{
+    const bool raw = device.modo_template == QLatin1String("raw");
+    std::vector<Span> spans;
+    if (raw && device.checksumVar) {
+        const Var::VarUnsigned &c = *device.checksumVar;
+        spans.push_back({c.offset, uint64_t(c.offset) + c.storage_size});
+    }
+    for (const auto &g : device.groups)
+        for (const auto &v : g->vars) {
+            if (const auto *record = dynamic_cast<const Var::VarStruct *>(v.get());
+                record && recordOverlaps(*record))
+                return true;
+            if (raw) addSpan(spans, *v);
+        }
+    return anyShared(std::move(spans));
 }
 
 } // namespace TemplateRules

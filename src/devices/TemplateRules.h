@@ -19,4 +19,9 @@ void checkHeader(const Equipamento &device);
 // One top-level variable of a group. `tags` collects the entry names seen so far.
 void checkVariable(const Equipamento &device, const Var::Variavel &var, QSet<QString> &tags);
 
+// Whether two variables of a raw block, or the checksum and a variable, or two members of one
+// record, share a byte. Allowed (the one written later wins), but such a block does not read
+// back as it was written.
+bool hasOverlap(const Equipamento &device);
+
 } // namespace TemplateRules

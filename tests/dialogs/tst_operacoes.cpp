@@ -8,6 +8,7 @@
 #include "common/Configuracoes.h"
 #include "common/Folders.h"
 #include "devices/Equipamento.h"
+#include "devices/Historico.h"
 #include "devices/ListaEquips.h"
 #include "devices/ListaTemplatesGlobal.h"
 #include "dialogs/TJanelaOperacoes.h"
@@ -15,7 +16,9 @@
 #include "project/Rede.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -401,6 +404,83 @@ private Q_SLOTS:
         QCOMPARE(primeiro->lastOperationOk,
                  ops.TransfereDados() && texto != QStringLiteral("Erro ao resetar equipamento") ? false
                                                                                                 : true);
+    }
+
+    // A write that fails at its first, second, middle or last piece: the device fails in red, the
+    // project keeps its values and its mark, no file changes but the device's own memory and the
+    // history's new copy of what it held, and writing
+    // again once the fault is gone puts the whole block in place.
+    void escritaInterrompida_data()
+    {
+        QTest::addColumn<int>("falha");
+        QTest::newRow("primeira") << 0;
+        QTest::newRow("segunda") << 256;
+        QTest::newRow("meio") << 500;
+        QTest::newRow("ultima") << 999;
+    }
+    void escritaInterrompida()
+    {
+        QFETCH(int, falha);
+        QVERIFY(Configuracoes::SetVerificarEscrita(true));
+        QVERIFY(Configuracoes::SetHistorico(true));
+        const auto padrao = qScopeGuard([] { QFile::remove(Configuracoes::Caminho()); });
+        const QString antigo = bloco(QStringLiteral("Bloco1000.eqp"));
+        const QString atributo = QStringLiteral("falha_escrita=\"%1\"").arg(falha);
+        QVERIFY(conectar({simEquip(5, 91000, 1, antigo, atributo)}));
+        m_rede->equips.Add(equip(QStringLiteral("Bloco1000.eqp"), 5));
+        Equipamento *e = m_rede->equips.At(0);
+        mudar(*e, QStringLiteral("Geral"), QStringLiteral("Valor"), QStringLiteral("4000000000"));
+        mudar(*e, QStringLiteral("Geral"), QStringLiteral("Nome"), QStringLiteral("Novo"));
+        e->modified = true;
+        const QString novo = e->GetDataText();
+        const auto arquivos = [this] {
+            QMap<QString, QByteArray> hashes;
+            QDirIterator it(m_pasta.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path == m_simulacao || path == Configuracoes::Caminho()) continue;
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly))
+                    hashes.insert(path, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+            }
+            return hashes;
+        };
+        const auto antes = arquivos();
+
+        const Execucao r = rodar(Operacoes{ESCREVER}, m_rede->equips);
+        QCOMPARE(r.status, QStringList{QStringLiteral("Timeout ao escrever dados")});
+        QCOMPARE(r.cores.at(0), QColor(255, 0, 0));
+        QCOMPARE(m_rede->equips.At(0), e);
+        QVERIFY(e->modified);
+        QCOMPARE(e->GetDataText(), novo);
+        // The only new file is the history's copy of what the device held before the write.
+        auto depois = arquivos();
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            QCOMPARE(depois.take(it.key()), it.value());
+        QCOMPARE(depois.size(), 1);
+        Historico::Entrada guardada;
+        QVERIFY(Historico::Ler(depois.firstKey(), &guardada));
+        QCOMPARE(guardada.evento, Historico::EventoAntes);
+        QCOMPARE(QString::fromLatin1(guardada.dados.toHex().toUpper()), antigo);
+
+        // The fault cleared on the device: the same write now lands whole.
+        // The simulated device starts a new block with the first piece: it holds the pieces that
+        // reached it, or its old block when none did.
+        const int escritos = falha / 256 * 256 * 2;
+        QCOMPARE(dadosNoArquivo(5), escritos ? novo.left(escritos) : antigo);
+        QFile f(m_simulacao);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray texto = f.readAll();
+        f.close();
+        texto.replace(atributo.toUtf8(), QByteArray());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        f.close();
+        QVERIFY(m_rede->comm->connect());
+        const Execucao r2 = rodar(Operacoes{ESCREVER}, m_rede->equips);
+        QCOMPARE(r2.status, QStringList{QStringLiteral("Concluído")});
+        QVERIFY(!e->modified);
+        QCOMPARE(dadosNoArquivo(5), novo);
     }
 
     // Cancelling during the second of three devices lets it finish; the third keeps waiting.

@@ -1,7 +1,9 @@
 // The template reader: a template refused leaves the device's header as it was; one taken
-// encodes its defaults to a block that decodes to the same block.
+// encodes its defaults to a block that decodes to the same block, unless two of its variables
+// share bytes (the later one wins, so such a block cannot read back as written).
 #include "FuzzCommon.h"
 #include "devices/Equipamento.h"
+#include "devices/TemplateRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     if (block.isEmpty()) return 0; // a mode without a block
+    if (TemplateRules::hasOverlap(device)) return 0;
     try {
         if (device.SetDataText(block)) FUZZ_CHECK(device.GetDataText() == block);
     } catch (const std::exception &) {
