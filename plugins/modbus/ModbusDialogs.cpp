@@ -1,4 +1,5 @@
 #include "ModbusDialogs.h"
+#include "comm/TituloDialogo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,6 +157,7 @@ bool ModbusDialogs::editConfig(QWidget *parent, ModbusConfig &config)
         dialog.accept();
     });
 
+    TituloDialogo::ajustarAoTitulo(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     config.rtu = modo->currentData().toString() == QStringLiteral("rtu");
     config.host = host->text().trimmed();
@@ -188,6 +190,7 @@ bool ModbusDialogs::askAddress(QWidget *parent, int32_t *address)
     auto *buttons = okCancel(&dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     form->addRow(buttons);
+    TituloDialogo::ajustarAoTitulo(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     *address = unidade->value();
     return true;

@@ -1,4 +1,5 @@
 #include "SimDialogs.h"
+#include "comm/TituloDialogo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -75,6 +76,7 @@ bool SimDialogs::editConfig(QWidget *parent, SimConfig &config)
     form->addRow(QStringLiteral("Intervalo da procura:"), busca);
     form->addRow(okCancel(&dialog));
 
+    TituloDialogo::ajustarAoTitulo(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QString name = arquivo->text().trimmed();
     config.arquivo = name.isEmpty() ? SimConfig().arquivo : name;
@@ -95,6 +97,7 @@ bool SimDialogs::askAddress(QWidget *parent, int32_t *address)
     auto *endereco = spinBox(&dialog, "endereco", 1, 247, 1, QString());
     form->addRow(QStringLiteral("Endereço (1 a 247):"), endereco);
     form->addRow(okCancel(&dialog));
+    TituloDialogo::ajustarAoTitulo(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     *address = endereco->value();
     return true;

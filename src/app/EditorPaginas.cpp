@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QWheelEvent>
@@ -133,7 +134,10 @@ EditorPaginas::~EditorPaginas()
     // Going down with the window: nothing is committed or shown any more.
     disconnect(qApp, &QApplication::focusChanged, this, &EditorPaginas::focusChanged);
     disconnect(m_conexaoTab);
+    m_descartando = true;
     m_editores.clear();
+    m_linhas.clear();
+    m_larguras.clear();
     for (QPointer<QScrollArea> &pagina : m_paginas)
         delete pagina.data();
 }
@@ -180,6 +184,8 @@ void EditorPaginas::MontarPaginas(Equipamento &equip)
             m_linhas.emplace_back();
             QScrollArea *pagina = criarPagina(grupo.descricao, linhas);
             m_paginas.emplace_back(pagina);
+            m_larguras.push_back(-1);
+            dispor(m_paginas.size() - 1, larguraEstimada(pagina, m_linhas.back().size()));
             m_pcEquip->addWidget(pagina);
             m_tbEquip->addTab(grupo.descricao);
         }
@@ -205,96 +211,226 @@ QScrollArea *EditorPaginas::criarPagina(const QString &descricao, const std::vec
 
     auto *conteudo = new QWidget;
     conteudo->setFont(fonteLinhas());
-    int y = PrimeiraLinhaY;
-    int largura = 0;
     if (m_equip && m_equip->Danificado()) {
         // Its values are its template's defaults: nothing to edit until it is read again.
         auto *aviso = new QLabel(MsgPaginaDanificada, conteudo);
         aviso->setObjectName(QStringLiteral("lbDanificado"));
         aviso->setToolTip(m_equip->MotivoDanificado());
         aviso->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-        aviso->move(16, y);
-        aviso->adjustSize();
-        largura = aviso->x() + aviso->width();
-        y += aviso->height();
     } else {
         for (Var::Variavel *var : linhas)
-            CriarLinha(*var, y, conteudo, pagina, largura);
+            CriarLinha(*var, conteudo, pagina);
     }
-    conteudo->resize(largura + 16, y + 8);
     pagina->setWidget(conteudo);
     pagina->viewport()->installEventFilter(this);
     conteudo->installEventFilter(this);
     return pagina;
 }
 
-QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo, QScrollArea *pagina,
-                                   int &largura)
+int EditorPaginas::larguraEstimada(const QScrollArea *pagina, size_t linhas) const
+{
+    // Before the page is shown: the page control's size less the page's frame, and less the
+    // vertical scroll bar when the rows will not fit in height.
+    if (!m_pcEquip) return LarguraRotuloMinima + LarguraEditorMinima;
+    const QRect area =
+        m_pcEquip->contentsRect().adjusted(0, 0, -2 * pagina->frameWidth(), -2 * pagina->frameWidth());
+    int largura = area.width();
+    if (PrimeiraLinhaY + AlturaLinha * static_cast<qsizetype>(linhas) + 8 > area.height())
+        largura -= pagina->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pagina);
+    return std::max(largura, LarguraRotuloMinima + LarguraEditorMinima);
+}
+
+QWidget *EditorPaginas::CriarLinha(Var::Variavel &var, QWidget *conteudo, QScrollArea *pagina)
 {
     const bool separador = var.GetTipo() == Var::TipoSeparador;
-    const int x = separador ? 32 + 32 * static_cast<int>(std::min<uint32_t>(var.offset, NivelMaximoSeparador))
-                            : DescricaoX;
 
     Linha linha;
     linha.var = &var;
     linha.separador = separador;
-    linha.nivel = separador ? var.offset : 0;
-    const auto parte = [&](QWidget *w) { linha.partes.emplace_back(w, w->y() - y); };
+    linha.nivel = separador ? std::min<uint32_t>(var.offset, NivelMaximoSeparador) : 0;
 
     auto *descricao = new QLabel(var.GetDescricao(), conteudo);
+    descricao->setObjectName(QStringLiteral("lbDescricao"));
     if (separador) {
         QFont negrito = conteudo->font();
         negrito.setBold(true);
         descricao->setFont(negrito);
     }
-    descricao->move(x, y);
-    descricao->resize(descricao->sizeHint());
-    largura = std::max(largura, descricao->geometry().right());
     linha.descricao = descricao;
-    parte(descricao);
+    linha.tamDescricao = descricao->sizeHint();
 
     Tipo tipo = Tipo::Texto;
     QWidget *editor = criarEditor(var, conteudo, tipo);
     if (editor) {
-        editor->move(EditorX, y - 2);
-        largura = std::max(largura, editor->geometry().right());
         registrar(editor, var, tipo, pagina);
         linha.editor = editor;
-        parte(editor);
+        linha.larguraEditor = editor->width();
     }
 
     if (!var.GetUnidade().isEmpty()) {
         auto *unidade = new QLabel(var.GetUnidade(), conteudo);
-        unidade->move(UnidadeX, y);
-        unidade->resize(unidade->sizeHint());
-        largura = std::max(largura, unidade->geometry().right());
-        parte(unidade);
+        unidade->setObjectName(QStringLiteral("lbUnidade"));
+        linha.unidade = unidade;
+        linha.tamUnidade = unidade->sizeHint();
     }
     if (!var.GetInfo().isEmpty()) {
         auto *info = new QLabel(var.GetInfo(), conteudo);
+        info->setObjectName(QStringLiteral("lbInfo"));
         QFont italico = conteudo->font();
         italico.setItalic(true);
         info->setFont(italico);
-        info->move(InfoX, y);
-        info->resize(info->sizeHint());
-        largura = std::max(largura, info->geometry().right());
-        parte(info);
+        linha.info = info;
+        linha.tamInfo = info->sizeHint();
     }
     if (separador) {
-        // A bevelled line along the bottom of the heading's 20-pixel box.
+        // A bevelled line along the bottom of the heading's box, to the page's right edge.
         auto *traco = new QFrame(conteudo);
         traco->setObjectName(QStringLiteral("lnSeparador"));
         traco->setAttribute(Qt::WA_TransparentForMouseEvents);
-        traco->setGeometry(x, y, LarguraLinhaSeparadora, 20);
         traco->setFrameShape(QFrame::HLine);
         traco->setFrameShadow(QFrame::Sunken);
-        traco->setFrameRect(QRect(0, 18, LarguraLinhaSeparadora, 2));
-        largura = std::max(largura, traco->geometry().right());
-        parte(traco);
+        traco->lower();
+        linha.traco = traco;
     }
     if (!m_linhas.empty()) m_linhas.back().push_back(std::move(linha));
-    y += AlturaLinha;
     return editor;
+}
+
+namespace
+{
+// A label on one line when it fits in `maxima` pixels, else wrapped at that width. Returns its
+// bottom.
+int colocarRotulo(QLabel *rotulo, int x, int y, int maxima, QSize natural)
+{
+    maxima = std::max(maxima, 24);
+    if (natural.width() <= maxima) {
+        if (rotulo->wordWrap()) rotulo->setWordWrap(false);
+        rotulo->setGeometry(x, y, natural.width(), natural.height());
+    } else {
+        if (!rotulo->wordWrap()) rotulo->setWordWrap(true);
+        rotulo->setGeometry(x, y, maxima, std::max(natural.height(), rotulo->heightForWidth(maxima)));
+    }
+    return y + rotulo->height();
+}
+
+// The narrowest an editor may become on a narrow page.
+int larguraMinima(const QWidget *editor, int natural)
+{
+    if (const int propria = editor->minimumWidth(); propria > 0) return std::min(natural, propria);
+    return std::min(natural, EditorPaginas::LarguraEditorMinima);
+}
+} // namespace
+
+void EditorPaginas::dispor(size_t p, int largura)
+{
+    QScrollArea *area = p < m_paginas.size() ? m_paginas[p].data() : nullptr;
+    if (!area || !area->widget() || p >= m_linhas.size()) return;
+    QWidget *conteudo = area->widget();
+    std::vector<Linha> &linhas = m_linhas[p];
+    if (m_larguras.size() < m_paginas.size()) m_larguras.resize(m_paginas.size(), -1);
+    m_larguras[p] = largura;
+    largura = std::max(largura, LarguraRotuloMinima + LarguraEditorMinima);
+
+    int direita = 0; // the rightmost part
+    int y = PrimeiraLinhaY;
+    if (auto *aviso =
+            conteudo->findChild<QLabel *>(QStringLiteral("lbDanificado"), Qt::FindDirectChildrenOnly)) {
+        y = colocarRotulo(aviso, 16, y, largura - 16 - MargemDireita, aviso->sizeHint());
+        direita = aviso->geometry().right();
+    }
+
+    // The editor column stands at x 300 while the widest editor fits beside it; on a narrower
+    // page it moves left, taking from the label column and then from the left margin.
+    int maisLargo = 0;
+    for (const Linha &l : linhas)
+        if (l.visivel && l.editor)
+            maisLargo = std::max(maisLargo, std::min(l.larguraEditor, TFrBacnetObj::Largura));
+    const int livre = largura - maisLargo - MargemDireita;
+    const int margem = std::clamp(livre - LarguraRotuloMinima - EspacoRotulo, MargemMinima, DescricaoX);
+    const int editorX = std::clamp(livre, margem + LarguraRotuloMinima + EspacoRotulo, EditorX);
+
+    for (Linha &l : linhas) {
+        for (QWidget *parte :
+             {static_cast<QWidget *>(l.descricao), l.editor, static_cast<QWidget *>(l.unidade),
+              static_cast<QWidget *>(l.info), static_cast<QWidget *>(l.traco)})
+            if (parte) parte->setVisible(l.visivel);
+        if (!l.visivel) continue;
+        int baixo = y; // the lowest label of the row
+
+        if (l.separador) {
+            // Headings step in by half the margin per level.
+            const int x = margem / 2 + margem / 2 * static_cast<int>(l.nivel);
+            baixo = colocarRotulo(l.descricao, x, y, largura - x - MargemDireita, l.tamDescricao);
+            // The line runs under the heading's 20-pixel box, or under its last line when wrapped.
+            const int alto = l.descricao->wordWrap() ? baixo - y + 2 : 20;
+            const int comprido = std::max(l.descricao->width(), largura - x - MargemDireita);
+            l.traco->setGeometry(x, y, comprido, alto);
+            l.traco->setFrameRect(QRect(0, alto - 2, comprido, 2));
+            direita = std::max(direita, l.traco->geometry().right());
+        } else {
+            constexpr int espacoUnidade = UnidadeX - EditorX - LarguraEditor;
+            constexpr int espacoInfo = 8;
+            int editorDireita = editorX;
+            int editorBaixo = y;
+            if (l.editor) {
+                const int unidade = l.unidade ? l.tamUnidade.width() + espacoUnidade : 0;
+                const int espaco = largura - editorX - MargemDireita - unidade;
+                const int w =
+                    std::min(l.larguraEditor, std::max(espaco, larguraMinima(l.editor, l.larguraEditor)));
+                l.editor->setGeometry(editorX, y - 2, w, l.editor->height());
+                editorDireita = editorX + w;
+                editorBaixo = l.editor->geometry().bottom() + 1;
+                direita = std::max(direita, l.editor->geometry().right());
+            }
+            baixo = colocarRotulo(l.descricao, margem, y, editorX - EspacoRotulo - margem, l.tamDescricao);
+            direita = std::max(direita, l.descricao->geometry().right());
+            // What finds no room beside the row goes under its editor, from the editor's left.
+            const int abaixo = std::max(editorBaixo, y + l.tamDescricao.height()) + 2;
+            int abaixoX = editorX;
+            // Unit and info keep their columns unless a wide editor pushes them along.
+            int infoX = std::max(editorX + InfoX - EditorX, editorDireita + espacoInfo);
+            bool infoAbaixo = false;
+            if (l.unidade) {
+                // Its column while there is room for it; never over the editor.
+                const int x = std::max(
+                    std::min(editorX + UnidadeX - EditorX, largura - MargemDireita - l.tamUnidade.width()),
+                    editorDireita + espacoUnidade);
+                if (x + l.tamUnidade.width() <= largura - MargemDireita) {
+                    baixo =
+                        std::max(baixo, colocarRotulo(l.unidade, x, y, l.tamUnidade.width(), l.tamUnidade));
+                    infoX = std::max(infoX, l.unidade->geometry().right() + 1 + espacoInfo);
+                } else {
+                    baixo = std::max(
+                        baixo, colocarRotulo(l.unidade, abaixoX, abaixo, l.tamUnidade.width(), l.tamUnidade));
+                    abaixoX = l.unidade->geometry().right() + 1 + espacoInfo;
+                    infoAbaixo = true;
+                }
+                direita = std::max(direita, l.unidade->geometry().right());
+            }
+            if (l.info) {
+                const int espaco = largura - infoX - MargemDireita;
+                if (!infoAbaixo && (l.tamInfo.width() <= espaco || espaco >= LarguraInfoMinima)) {
+                    baixo = std::max(baixo, colocarRotulo(l.info, infoX, y, espaco, l.tamInfo));
+                } else {
+                    // As wide as the page allows; after a unit put there, or under it when narrow.
+                    int x = abaixoX;
+                    int topo = abaixo;
+                    if (largura - x - MargemDireita < std::min(l.tamInfo.width(), LarguraInfoMinima) &&
+                        x > editorX) {
+                        x = editorX;
+                        topo = baixo + 2;
+                    }
+                    baixo = std::max(baixo,
+                                     colocarRotulo(l.info, x, topo, largura - x - MargemDireita, l.tamInfo));
+                }
+                direita = std::max(direita, l.info->geometry().right());
+            }
+            if (baixo > y + l.tamDescricao.height()) baixo = std::max(baixo, editorBaixo);
+        }
+        // Rows of one line keep their 27 pixels; a wrapped one grows by what it holds.
+        y += std::max(AlturaLinha, baixo - y + AlturaLinha - l.tamDescricao.height());
+    }
+    conteudo->resize(std::max(largura, direita + 1 + MargemDireita), y + 8);
 }
 
 QWidget *EditorPaginas::criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo &tipo)
@@ -442,6 +578,7 @@ void EditorPaginas::Descartar()
     disconnect(m_conexaoTab);
     m_editores.clear();
     m_linhas.clear();
+    m_larguras.clear();
     m_ocorrencias.clear();
     m_atual = -1;
     m_destacado = nullptr;
@@ -686,9 +823,26 @@ void EditorPaginas::FormResize()
 bool EditorPaginas::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Resize:
-        if (watched == m_pcEquip) FormResize();
+    case QEvent::Resize: {
+        if (watched == m_pcEquip) {
+            FormResize();
+            break;
+        }
+        if (m_dispondo || m_descartando) break;
+        // A page whose viewport changed width lays its rows out again; placing them may show or
+        // hide the vertical scroll bar, which changes the width once more.
+        for (size_t p = 0; p < m_paginas.size(); ++p) {
+            QScrollArea *area = m_paginas[p];
+            if (!area || watched != area->viewport()) continue;
+            const bool dispunha = std::exchange(m_dispondo, true);
+            for (int volta = 0;
+                 volta < 3 && p < m_larguras.size() && area->viewport()->width() != m_larguras[p]; ++volta)
+                dispor(p, area->viewport()->width());
+            m_dispondo = dispunha;
+            break;
+        }
         break;
+    }
     case QEvent::Wheel: {
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w) break;
@@ -850,17 +1004,10 @@ void EditorPaginas::aplicarFiltro()
                 }
             }
         }
-        int y = PrimeiraLinhaY;
-        for (Linha &l : linhas) {
-            for (auto &[parte, dy] : l.partes) {
-                if (!parte) continue;
-                if (l.visivel) parte->move(parte->x(), y + dy);
-                parte->setVisible(l.visivel);
-            }
-            if (l.visivel) y += AlturaLinha;
-        }
-        if (QScrollArea *area = m_paginas[p]; area && area->widget() && !linhas.empty())
-            area->widget()->resize(area->widget()->width(), y + 8);
+        if (!linhas.empty())
+            dispor(p, p < m_larguras.size() && m_larguras[p] > 0
+                          ? m_larguras[p]
+                          : larguraEstimada(m_paginas[p], linhas.size()));
     }
     if (m_tbEquip) {
         const QSignalBlocker bloqueio(m_tbEquip);

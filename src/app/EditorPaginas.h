@@ -1,11 +1,14 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <unordered_map>
 #include <vector>
 
 class Equipamento;
+class QFrame;
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
@@ -33,8 +36,15 @@ public:
     static constexpr int InfoX = 490;
     static constexpr int LarguraEditor = 145;
     static constexpr int AlturaBotao = 21;
-    static constexpr int LarguraLinhaSeparadora = 1200;
     static constexpr int PassoRoda = 3;
+    // On a narrow page the left margin and the label column give way (labels wrap) before the
+    // editors leave the view; an info text with no room beside its row goes under the editor.
+    static constexpr int MargemDireita = 8;
+    static constexpr int MargemMinima = 8;
+    static constexpr int LarguraRotuloMinima = 72;
+    static constexpr int EspacoRotulo = 6;
+    static constexpr int LarguraEditorMinima = 100;
+    static constexpr int LarguraInfoMinima = 200;
 
     // Which control edits a variable.
     enum class Tipo { Texto, Data, Hora, IP, Lista, ProgHoraria, BitString, BacnetObj };
@@ -96,18 +106,27 @@ private:
         QString mostrado;      // the same as the user reads it
     };
     // One row of a page and what it is made of, each part at its offset from the row's top.
+    // One row of a page and what it is made of; `dispor` places the parts.
     struct Linha {
         Var::Variavel *var = nullptr;
         bool separador = false;
         uint32_t nivel = 0;
         QWidget *editor = nullptr;
-        QWidget *descricao = nullptr;
-        std::vector<std::pair<QPointer<QWidget>, int>> partes;
+        QLabel *descricao = nullptr;
+        QLabel *unidade = nullptr;
+        QLabel *info = nullptr;
+        QFrame *traco = nullptr;
+        int larguraEditor = 0; // as built, before a narrow page takes some off
+        // Single-line sizes of the labels, measured once.
+        QSize tamDescricao, tamUnidade, tamInfo;
         bool visivel = true;
     };
 
     QScrollArea *criarPagina(const QString &descricao, const std::vector<Var::Variavel *> &linhas);
-    QWidget *CriarLinha(Var::Variavel &var, int &y, QWidget *conteudo, QScrollArea *pagina, int &largura);
+    QWidget *CriarLinha(Var::Variavel &var, QWidget *conteudo, QScrollArea *pagina);
+    // Places the rows shown of page `p` for a viewport `largura` pixels wide.
+    void dispor(size_t p, int largura);
+    int larguraEstimada(const QScrollArea *pagina, size_t linhas) const;
     QWidget *criarEditor(Var::Variavel &var, QWidget *conteudo, Tipo &tipo);
     void registrar(QWidget *editor, Var::Variavel &var, Tipo tipo, QScrollArea *pagina);
 
@@ -138,6 +157,8 @@ private:
     Equipamento *m_equip = nullptr;
     std::vector<QPointer<QScrollArea>> m_paginas;
     std::vector<std::vector<Linha>> m_linhas; // per page
+    std::vector<int> m_larguras;              // per page: the viewport width it was laid out for
+    bool m_dispondo = false;
     QString m_busca;
     bool m_somenteAlterados = false;
     std::vector<std::pair<int, size_t>> m_ocorrencias; // page, row

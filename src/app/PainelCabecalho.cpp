@@ -17,8 +17,19 @@ void PainelCabecalho::setTexto(const QString &texto)
 {
     if (texto == m_texto) return;
     m_texto = texto;
-    setToolTip(fontMetrics().horizontalAdvance(m_texto) > width() - 12 ? m_texto : QString());
+    atualizarDica();
     update();
+}
+
+void PainelCabecalho::atualizarDica()
+{
+    setToolTip(fontMetrics().horizontalAdvance(m_texto) > width() - 12 ? m_texto : QString());
+}
+
+void PainelCabecalho::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    atualizarDica();
 }
 
 QSize PainelCabecalho::sizeHint() const

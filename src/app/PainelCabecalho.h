@@ -18,7 +18,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The whole text in the hint while the panel is too narrow to show it.
+    void atualizarDica();
+
     QString m_texto;
 };

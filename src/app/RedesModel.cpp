@@ -2,6 +2,7 @@
 
 #include "Icones.h"
 #include "devices/Equipamento.h"
+#include "devices/ListaTemplatesGlobal.h"
 #include "project/Projeto.h"
 
 #include <QCoreApplication>
@@ -126,14 +127,30 @@ QModelIndex RedesModel::indexDoEquip(const Rede *rede, int posicao, int column) 
     return index(posicao, column, indexDaRede(rede));
 }
 
+namespace
+{
+QString dicaDoEquip(const Equipamento &equip)
+{
+    const QString versao = QString::number(equip.v_dados);
+    const ListaTemplatesGlobal *catalogo =
+        ListaTemplatesGlobal::IsDestroyed() ? nullptr : ListaTemplatesGlobal::Instance();
+    if (const auto modelo = catalogo ? catalogo->Find(equip.id_equip, equip.v_dados) : std::nullopt)
+        return QStringLiteral("%1\nVersão de dados %2, firmware %3")
+            .arg(equip.nome_equip, versao, modelo->firmware);
+    return QStringLiteral("%1\nVersão de dados %2").arg(equip.nome_equip, versao);
+}
+} // namespace
+
 QVariant RedesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_projeto) return {};
     if (Rede *rede = GetRede(index)) {
         switch (role) {
         case Qt::DisplayRole:
-            return index.column() == ColNome ? rede->nome + QStringLiteral(" (") + rede->desc + u')'
-                                             : QString();
+        case Qt::ToolTipRole: // the whole caption when the column cuts it
+            if (index.column() == ColNome)
+                return QString(rede->nome + QStringLiteral(" (") + rede->desc + u')');
+            return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
         case Qt::DecorationRole:
             if (index.column() == ColNome) return imagemRede(conectada(rede));
             break;
@@ -154,6 +171,8 @@ QVariant RedesModel::data(const QModelIndex &index, int role) const
         if (role == Qt::ToolTipRole) return equip->MotivoDanificado();
         if (role == Qt::ForegroundRole) return QColor(255, 0, 0);
     }
+    // The whole model name, with what tells its versions apart.
+    if (role == Qt::ToolTipRole && index.column() == ColNome) return dicaDoEquip(*equip);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

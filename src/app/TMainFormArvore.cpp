@@ -281,7 +281,7 @@ void TMainForm::btAddEquipClick()
     QList<TJanelaEscolhaEquips::Entrada> entradas;
     if (ListaTemplatesGlobal *catalogo = ListaTemplatesGlobal::Instance())
         for (const auto &t : catalogo->Entries())
-            entradas.append({t.nome_equip, t.firmware, t.caminho});
+            entradas.append({t.nome_equip, t.firmware, t.caminho, t.v_dados});
     TJanelaEscolhaEquips janela(this, entradas);
     if (janela.exec() != QDialog::Accepted || janela.arquivo().isEmpty()) return;
 

@@ -147,7 +147,8 @@ void TMainForm::montarJanela()
     m_edBusca->setClearButtonEnabled(true);
     m_edBusca->setToolTip(QStringLiteral("Filtra as variáveis de todas as abas por descrição, unidade, "
                                          "informação ou valor. Enter vai para a próxima; Esc limpa."));
-    m_edBusca->setMinimumWidth(180);
+    // Narrow enough for the strip to fit the pane at the window's minimum size.
+    m_edBusca->setMinimumWidth(100);
     m_lbBusca = new QLabel(pBusca);
     m_lbBusca->setObjectName(QStringLiteral("lbBusca"));
     m_cbSomenteAlterados = new QCheckBox(QStringLiteral("Somente alterados"), pBusca);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -16,6 +17,8 @@ constexpr uint32_t MascaraInstancia = 0x3FFFFF;
 constexpr int DeslocamentoTipo = 22;
 
 int contadorFrames = 0;
+// Between the list and the number box, and after the box.
+constexpr int EspacoInterno = 6;
 
 // Digits only (the spin box takes no sign): the text's number, or -1.
 qint64 numeroDoTexto(const QString &text)
@@ -104,10 +107,24 @@ TFrBacnetObj::TFrBacnetObj(Var::VarBacnetObject &variavel, QWidget *owner)
     m_comboObject->setGeometry(0, 1, 120, 22);
     m_editInstance->setGeometry(126, 2, 88, 21);
     const int altura = std::max({Altura, m_comboObject->height() + 1, m_editInstance->height() + 2});
+    setMinimumWidth(LarguraTipoMinima + LarguraInstanciaMinima + 2 * EspacoInterno);
     resize(Largura, altura);
 
     connect(m_comboObject, &QComboBox::currentIndexChanged, this, &TFrBacnetObj::comboObjectChange);
     connect(m_editInstance, &QSpinBox::valueChanged, this, &TFrBacnetObj::editInstanceChange);
+}
+
+void TFrBacnetObj::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // At 220 pixels: the list 120 wide, the box at 126 and 88 wide.
+    // Narrower: the box gives way first (seven digits still show), then the list.
+    const int livre = width() - 2 * EspacoInterno;
+    const int instancia = std::clamp(livre - 120, LarguraInstanciaMinima, 88);
+    const int tipo = std::max(LarguraTipoMinima, livre - instancia);
+    m_comboObject->setGeometry(0, m_comboObject->y(), tipo, m_comboObject->height());
+    m_editInstance->setGeometry(tipo + EspacoInterno, m_editInstance->y(), instancia,
+                                m_editInstance->height());
 }
 
 void TFrBacnetObj::comboObjectChange()

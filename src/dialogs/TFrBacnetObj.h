@@ -31,6 +31,9 @@ public:
     static constexpr int InstanciaMaxima = 4194302;
     static constexpr int Largura = 220;
     static constexpr int Altura = 25;
+    // On a narrow page the type list gives way first, then the number box.
+    static constexpr int LarguraTipoMinima = 80;
+    static constexpr int LarguraInstanciaMinima = 70;
 
     TFrBacnetObj(Var::VarBacnetObject &variavel, QWidget *owner);
 
@@ -44,6 +47,9 @@ public:
 Q_SIGNALS:
     // The variable's value changed through the frame.
     void valorAlterado();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void comboObjectChange();

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 class QPushButton;
 class QTreeWidget;
@@ -18,7 +19,10 @@ public:
         QString nome_equip;
         QString firmware;
         QString arquivo;
+        uint32_t v_dados = 0; // tells two versions of one model apart
     };
+    // Logical columns of the list; the version is shown between the model and the firmware.
+    enum Coluna { ColDescricao, ColFirmware, ColArquivo, ColVersao };
 
     TJanelaEscolhaEquips(QWidget *owner, const QList<Entrada> &entradas);
 

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +39,16 @@ void whenShown(const QString &name, std::function<void(QDialog *)> answer)
 void clickOk(QDialog *dialog)
 {
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+// A title bar shows the whole title when the window leaves it this much beside its icon and
+// buttons (the title in the bold system title font).
+bool tituloCabe(const QDialog *dialog)
+{
+    QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    fonte.setBold(true);
+    const int texto = QFontMetrics(fonte).horizontalAdvance(dialog->windowTitle());
+    qInfo("%s: %d pixels wide, title %d", qPrintable(dialog->objectName()), dialog->width(), texto);
+    return dialog->width() >= texto + 120;
 }
 } // namespace
 
@@ -125,6 +137,26 @@ private Q_SLOTS:
         address = 9;
         QVERIFY(!abi.showAddressDialog(&mainWindow, &address));
         QCOMPARE(address, 9);
+    }
+    // Each dialog is wide enough for the window manager to show its whole title.
+    void titlesFit()
+    {
+        bool cabe = false;
+        whenShown(QStringLiteral("ModbusConfig"), [&cabe](QDialog *dialog) {
+            cabe = tituloCabe(dialog);
+            dialog->reject();
+        });
+        ConfigRecord configs;
+        QVERIFY(!abi.showConfigDialog(&mainWindow, &configs.record));
+        QVERIFY(cabe);
+        cabe = false;
+        whenShown(QStringLiteral("ModbusEndereco"), [&cabe](QDialog *dialog) {
+            cabe = tituloCabe(dialog);
+            dialog->reject();
+        });
+        int32_t address = 0;
+        QVERIFY(!abi.showAddressDialog(&mainWindow, &address));
+        QVERIFY(cabe);
     }
 };
 

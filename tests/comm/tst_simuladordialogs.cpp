@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -29,6 +31,16 @@ void whenShown(const QString &name, std::function<void(QDialog *)> answer)
         if (dialog->isVisible()) dialog->reject();
     });
     timer->start();
+}
+// A title bar shows the whole title when the window leaves it this much beside its icon and
+// buttons (the title in the bold system title font).
+bool tituloCabe(const QDialog *dialog)
+{
+    QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    fonte.setBold(true);
+    const int texto = QFontMetrics(fonte).horizontalAdvance(dialog->windowTitle());
+    qInfo("%s: %d pixels wide, title %d", qPrintable(dialog->objectName()), dialog->width(), texto);
+    return dialog->width() >= texto + 120;
 }
 } // namespace
 
@@ -107,6 +119,26 @@ private Q_SLOTS:
         });
         QCOMPARE(abi.showAddressDialog(&mainWindow, &address), accept);
         QCOMPARE(address, stored);
+    }
+    // Each dialog is wide enough for the window manager to show its whole title.
+    void titlesFit()
+    {
+        bool cabe = false;
+        whenShown(QStringLiteral("SimuladorConfig"), [&cabe](QDialog *dialog) {
+            cabe = tituloCabe(dialog);
+            dialog->reject();
+        });
+        ConfigRecord configs;
+        QVERIFY(!abi.showConfigDialog(&mainWindow, &configs.record));
+        QVERIFY(cabe);
+        cabe = false;
+        whenShown(QStringLiteral("SimuladorEndereco"), [&cabe](QDialog *dialog) {
+            cabe = tituloCabe(dialog);
+            dialog->reject();
+        });
+        int32_t address = 0;
+        QVERIFY(!abi.showAddressDialog(&mainWindow, &address));
+        QVERIFY(cabe);
     }
 };
 

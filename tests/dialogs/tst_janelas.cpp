@@ -28,9 +28,9 @@ bool mostra(QDialog &dlg)
 
 QList<TJanelaEscolhaEquips::Entrada> catalogo()
 {
-    return {
-        {QStringLiteral("Controlador de ambiente"), QStringLiteral("2.10"), QStringLiteral("ctrl_amb.eqp")},
-        {QStringLiteral("Medidor"), QStringLiteral("1.0"), QStringLiteral("medidor.eqp")}};
+    return {{QStringLiteral("Controlador de ambiente"), QStringLiteral("2.10"),
+             QStringLiteral("ctrl_amb.eqp"), 3},
+            {QStringLiteral("Medidor"), QStringLiteral("1.0"), QStringLiteral("medidor.eqp"), 1}};
 }
 
 QList<TJanelaAddEditRede::Interface> interfaces()
@@ -74,7 +74,11 @@ private Q_SLOTS:
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("2.10"));
         QCOMPARE(lista->headerItem()->text(0), QStringLiteral("Descrição"));
         QCOMPARE(lista->headerItem()->text(1), QStringLiteral("Firmware"));
-        QCOMPARE(lista->columnWidth(0), 150);
+        // Model, data version, firmware, in that order on screen.
+        QCOMPARE(lista->topLevelItem(0)->text(TJanelaEscolhaEquips::ColVersao), QStringLiteral("3"));
+        QCOMPARE(lista->header()->logicalIndex(1), int(TJanelaEscolhaEquips::ColVersao));
+        QCOMPARE(lista->header()->logicalIndex(2), int(TJanelaEscolhaEquips::ColFirmware));
+        QVERIFY(lista->columnWidth(0) >= 150);
         QVERIFY(lista->isColumnHidden(2));
         QVERIFY(!lista->header()->sectionsClickable());
         QCOMPARE(dlg.arquivo(), QString());

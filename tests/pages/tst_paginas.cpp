@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -184,10 +185,14 @@ private Q_SLOTS:
         QCOMPARE(nivel0->pos(), QPoint(32, 27));
         QCOMPARE(nivel1->pos(), QPoint(64, 81));
         QVERIFY(nivel0->font().bold());
+        // The heading lines run to the page's right edge, never past it.
         QList<QRect> linhas;
         for (QFrame *f : p->widget()->findChildren<QFrame *>(QStringLiteral("lnSeparador")))
             linhas.append(f->geometry());
-        QCOMPARE(linhas, (QList<QRect>{QRect(32, 27, 1200, 20), QRect(64, 81, 1200, 20)}));
+        std::sort(linhas.begin(), linhas.end(), [](const QRect &a, const QRect &b) { return a.y() < b.y(); });
+        const int direita = p->viewport()->width() - EditorPaginas::MargemDireita;
+        QCOMPARE(linhas, (QList<QRect>{QRect(32, 27, direita - 32, 20), QRect(64, 81, direita - 64, 20)}));
+        QCOMPARE(p->widget()->width(), p->viewport()->width());
 
         QCOMPARE(rotulo(p, QStringLiteral("Contador"))->pos(), QPoint(64, 54));
         QVERIFY(!rotulo(p, QStringLiteral("Contador"))->font().bold());
