@@ -114,19 +114,65 @@ bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
     checksumVar.reset();
     lists.clear();
 
-    QDomDocument doc;
     QString error;
-    if (!TemplateCache::load(templatePath, &doc, &error)) return fail(error);
+    if (TemplateCache::active()) {
+        // A bulk job: the template is built once and each device takes a copy of it.
+        const std::shared_ptr<const Equipamento> prototype = TemplateCache::prototype(templatePath, &error);
+        if (!prototype) return fail(error);
+        copyTemplate(*prototype);
+        if (setDefaults) LoadDefaults();
+        return true;
+    }
+    if (!buildFromFile(templatePath, setDefaults, &error)) return fail(error);
+    return true;
+}
 
-    const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(templatePath));
+bool Equipamento::buildFromFile(const QString &path, bool setDefaults, QString *error)
+{
+    QDomDocument doc;
+    if (!XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, &doc, error)) return false;
+    const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(path));
     try {
         buildFromRoot(doc.documentElement(), setDefaults);
     } catch (const UserError &e) {
-        return fail(prefix + e.message());
+        *error = prefix + e.message();
+        return false;
     } catch (const std::exception &e) {
-        return fail(prefix + QString::fromUtf8(e.what()));
+        *error = prefix + QString::fromUtf8(e.what());
+        return false;
     }
     return true;
+}
+
+std::shared_ptr<const Equipamento> Equipamento::BuildPrototype(const QString &path, QString *error)
+{
+    auto prototype = std::make_shared<Equipamento>();
+    prototype->templatePath = path;
+    if (!prototype->buildFromFile(path, false, error)) return nullptr;
+    return prototype;
+}
+
+void Equipamento::copyTemplate(const Equipamento &prototype)
+{
+    nome_equip = prototype.nome_equip;
+    id_equip = prototype.id_equip;
+    v_dados = prototype.v_dados;
+    tam_bloco = prototype.tam_bloco;
+    modo_template = prototype.modo_template;
+    lists.reserve(prototype.lists.size());
+    for (const auto &list : prototype.lists)
+        lists.push_back(std::make_unique<Lista::ListaItens>(*list));
+    const Lista::Busca own = BuscaListas();
+    if (prototype.checksumVar) checksumVar = std::make_unique<Var::VarUnsigned>(*prototype.checksumVar);
+    groups.reserve(prototype.groups.size());
+    for (const auto &g : prototype.groups) {
+        auto group = std::make_unique<GrupoVars>();
+        group->descricao = g->descricao;
+        group->vars.reserve(g->vars.size());
+        for (const auto &v : g->vars)
+            group->vars.push_back(v->Clone(own));
+        groups.push_back(std::move(group));
+    }
 }
 
 void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
@@ -256,7 +302,7 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
         std::vector<QString> tags;
         for (const auto &g : groups)
             for (const auto &v : g->vars)
-                tags.push_back(v->tag);
+                tags.push_back(v->GetTag());
         buffer.IndexEntries(tags);
         struct Drop {
             VxBuffer &b;

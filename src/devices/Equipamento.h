@@ -140,8 +140,15 @@ public:
     bool modified = false;
     QString modo_template;
 
+    // A device of this template file with the values it is built with, for a bulk job to copy
+    // (see TemplateCache); null with *error set as LoadError() would say.
+    static std::shared_ptr<const Equipamento> BuildPrototype(const QString &path, QString *error);
+
 private:
+    bool buildFromFile(const QString &path, bool setDefaults, QString *error);
     void buildFromRoot(const QDomElement &root, bool setDefaults);
+    // Takes the template part (header, lists, variables with their values) of another device.
+    void copyTemplate(const Equipamento &prototype);
     Var::Variavel *findVariable(const QString &groupDescricao, const QString &varDescricao) const;
 
     QString loadError;
