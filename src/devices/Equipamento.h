@@ -1,5 +1,6 @@
 #pragma once
 #include "model/ListaItens.h"
+#include "model/VxBuffer.h"
 
 #include <QString>
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <vector>
 
 class QDomElement;
-class VxBuffer;
 namespace Var
 {
 class Variavel;
@@ -151,8 +151,12 @@ private:
     void copyTemplate(const Equipamento &prototype);
     Var::Variavel *findVariable(const QString &groupDescricao, const QString &varDescricao) const;
 
+    // The variables' entry names in decode order, shared by the copies of one template.
+    std::shared_ptr<const VxBuffer::EntryNames> nomesEntradas() const;
+
     QString loadError;
     QString templatePath;
+    mutable std::shared_ptr<const VxBuffer::EntryNames> m_nomesEntradas;
     QString motivoDanificado;
     QString dadosGuardados;
 };
