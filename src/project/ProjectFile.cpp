@@ -11,8 +11,8 @@
 #include "devices/TemplateCache.h"
 #include "model/VxBuffer.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QDomDocument>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -33,6 +33,35 @@ namespace
 {
 
 const QString AttrConfigs = QStringLiteral("configs");
+
+// The attributes of one element of the project file, as the stream reader gave them.
+class Elemento
+{
+public:
+    explicit Elemento(const QXmlStreamReader &reader)
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        m_atributos.reserve(static_cast<size_t>(attributes.size()));
+        for (const QXmlStreamAttribute &a : attributes)
+            m_atributos.emplace_back(a.qualifiedName().toString(), a.value().toString());
+    }
+    bool hasAttribute(const QString &name) const { return find(name) != nullptr; }
+    // Empty when absent.
+    QString attribute(const QString &name) const
+    {
+        const QString *value = find(name);
+        return value ? *value : QString();
+    }
+
+private:
+    const QString *find(const QString &name) const
+    {
+        for (const auto &[n, v] : m_atributos)
+            if (n == name) return &v;
+        return nullptr;
+    }
+    std::vector<std::pair<QString, QString>> m_atributos;
+};
 
 [[noreturn]] void falha(const QString &line)
 {
@@ -72,7 +101,7 @@ QString motivoHex(const QString &text)
 
 // Reads the attributes a device cannot do without; the reason when one is absent or not a number.
 template <class Int>
-bool lerInteiro(const QDomElement &element, const QString &name, Int *value, QString *reason)
+bool lerInteiro(const Elemento &element, const QString &name, Int *value, QString *reason)
 {
     if (!element.hasAttribute(name)) {
         *reason = QStringLiteral("o atributo '%1' não existe").arg(name);
@@ -88,7 +117,7 @@ bool lerInteiro(const QDomElement &element, const QString &name, Int *value, QSt
     return ok;
 }
 
-std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
+std::unique_ptr<Equipamento> carregarEquip(const Elemento &element)
 {
     auto device = std::make_unique<Equipamento>();
     QString nome = element.attribute(QStringLiteral("nome"));
@@ -137,7 +166,7 @@ std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
     return device;
 }
 
-void carregarRede(const QDomElement &element, const InterfaceFactory &factory, Projeto &projeto)
+Rede &carregarRede(const Elemento &element, const InterfaceFactory &factory, Projeto &projeto)
 {
     auto nova = std::make_unique<Rede>();
     nova->desc = element.attribute(QStringLiteral("desc"));
@@ -161,10 +190,54 @@ void carregarRede(const QDomElement &element, const InterfaceFactory &factory, P
     nova->configs.FromHex(element.attribute(AttrConfigs));
     if (nova->comm) nova->comm->setConfigs(nova->configs);
 
-    Rede &rede = projeto.Add(std::move(nova));
-    const QDomElement equips = element.firstChildElement(QStringLiteral("equips"));
-    for (QDomElement e = equips.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        rede.equips.Add(carregarEquip(e));
+    return projeto.Add(std::move(nova));
+}
+
+// The networks and devices of a project file that passed its pre-scan, streamed: the first
+// "redes" under the root, each element in it a network, the first "equips" in a network, each
+// element in it a device. Other elements, text and comments are passed over.
+void carregarProjeto(const QByteArray &bytes, const QString &path, const InterfaceFactory &factory,
+                     Projeto &projeto)
+{
+    // Through a device the reader decodes a piece at a time instead of the whole text at once.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool inRedes = false, redesSeen = false, inEquips = false, equipsSeen = false;
+    Rede *rede = nullptr;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2 && !redesSeen && reader.name() == QLatin1String("redes")) {
+                inRedes = redesSeen = true;
+            } else if (inRedes && depth == 3) {
+                rede = &carregarRede(Elemento(reader), factory, projeto);
+                equipsSeen = false;
+            } else if (rede && depth == 4 && !equipsSeen && reader.name() == QLatin1String("equips")) {
+                inEquips = equipsSeen = true;
+            } else if (inEquips && depth == 5) {
+                rede->equips.Add(carregarEquip(Elemento(reader)));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (inEquips && depth == 4) inEquips = false;
+            if (inRedes && depth == 3) rede = nullptr;
+            if (inRedes && depth == 2) inRedes = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido,
+                               QStringLiteral("Arquivo '%1' (linha %2, coluna %3): XML mal formado")
+                                   .arg(QDir::toNativeSeparators(path), QString::number(reader.lineNumber()),
+                                        QString::number(reader.columnNumber())));
 }
 
 // Where a block's hex digits lie in the bytes being written: [begin, end).
@@ -325,18 +398,18 @@ void conferir(const QByteArray &bytes, const Projeto &projeto, const Trechos &he
 
 std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory)
 {
-    QDomDocument doc;
+    // Read and checked whole, then streamed: no document is built, so a large file costs its
+    // bytes and the reader's largest token.
+    QByteArray bytes;
     QString error;
-    if (!XmlPrescan::loadDocument(path, XmlPrescan::ProjectMaxBytes, &doc, &error))
+    if (!XmlPrescan::readFile(path, XmlPrescan::ProjectMaxBytes, &bytes, &error))
         throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
 
     auto projeto = std::make_unique<Projeto>();
     // Devices of one model share one parse of its template.
     const TemplateCache::Scope templates;
-    const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
     try {
-        for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
-            carregarRede(r, factory, *projeto);
+        carregarProjeto(bytes, path, factory, *projeto);
     } catch (const ProjectLoadError &) {
         throw;
     } catch (const std::exception &) {
