@@ -10,8 +10,8 @@
 #include "project/Projeto.h"
 
 #include <QCheckBox>
-#include <QThread>
 #include <QMenu>
+#include <QThread>
 
 using namespace AppFixture;
 using namespace RedeFixture;
