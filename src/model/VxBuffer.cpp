@@ -3,6 +3,7 @@
 #include "common/UserError.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -505,16 +506,23 @@ QString VxBuffer::ToHex() const
 
 void VxBuffer::AppendHex(QByteArray &out) const
 {
-    static const char digits[] = "0123456789ABCDEF";
+    // Both digits of a byte, in the order they are written.
+    static const std::array<std::array<char, 2>, 256> pairs = [] {
+        static const char digits[] = "0123456789ABCDEF";
+        std::array<std::array<char, 2>, 256> t{};
+        for (size_t b = 0; b < 256; ++b)
+            t[b] = {digits[b >> 4], digits[b & 0x0F]};
+        return t;
+    }();
     const qsizetype start = out.size();
-    out.resize(start + static_cast<qsizetype>(size) * 2);
+    const qsizetype needed = start + static_cast<qsizetype>(size) * 2;
+    // Grown geometrically: a project appends one block after another.
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
+    out.resize(needed);
     char *p = out.data() + start;
-    for (uint32_t i = 0; i < size; ++i) {
-        *p++ = digits[data[i] >> 4];
-        *p++ = digits[data[i] & 0x0F];
-    }
+    for (uint32_t i = 0; i < size; ++i, p += 2)
+        std::memcpy(p, pairs[data[i]].data(), 2);
 }
-
 void VxBuffer::FromHex(const QString &text)
 {
     Clear(); // drops the index too

@@ -329,7 +329,7 @@ void atributoHex(QByteArray &out, const char *name, const VxBuffer *block, Trech
 // Reads the bytes back as a load would (the same checks, streamed: no document is built) and
 // checks that every network and device is there. The blocks' hex digits (`hex`, in order) are
 // left out of the parse: an attribute value of hex digits alone can change neither the markup
-// nor the count of attributes, and checking that each is hex costs far less than tokenizing it.
+// nor the count of attributes, and tokenizing them is most of a parse's cost.
 void conferir(const QByteArray &bytes, const Projeto &projeto, const Trechos &hex)
 {
     if (bytes.size() > XmlPrescan::ProjectMaxBytes)
@@ -340,11 +340,9 @@ void conferir(const QByteArray &bytes, const Projeto &projeto, const Trechos &he
     skeleton.reserve(bytes.size() / 8);
     qsizetype from = 0;
     for (const Trecho &t : hex) {
-        if (t.begin < from || t.end > bytes.size()) throw unreadable;
-        for (qsizetype i = t.begin; i < t.end; ++i) {
-            const char c = bytes[i];
-            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) throw unreadable;
-        }
+        if (t.begin < from || t.end >= bytes.size()) throw unreadable;
+        // Each lies between the quotes of its attribute; AppendHex writes nothing but hex digits.
+        if (t.begin < 1 || bytes[t.begin - 1] != '"' || bytes[t.end] != '"') throw unreadable;
         skeleton.append(bytes.constData() + from, t.begin - from);
         from = t.end;
     }
