@@ -222,6 +222,11 @@ std::unique_ptr<Equipamento> OperacoesThread::copiaVazia(int linha, const Equipa
         copia->tam_bloco = tam->second;
         copia->modified = false;
         copia->lastOperationOk = true;
+    } else if (!e.TemplatePath().isEmpty() && e.LoadError().isEmpty()) {
+        // The project device was built from this template: a copy of it costs far less than
+        // building the file again, and decoding replaces every value it carries.
+        copia = e.CopiaDoModelo();
+        m_tamModelo[e.TemplatePath()] = copia->tam_bloco;
     } else {
         copia = std::make_unique<Equipamento>();
         if (!copia->LoadTemplate(e.TemplatePath(), false)) {

@@ -161,6 +161,14 @@ std::shared_ptr<const Equipamento> Equipamento::BuildPrototype(const QString &pa
     return prototype;
 }
 
+std::unique_ptr<Equipamento> Equipamento::CopiaDoModelo() const
+{
+    auto copia = std::make_unique<Equipamento>();
+    copia->templatePath = templatePath;
+    copia->copyTemplate(*this);
+    return copia;
+}
+
 void Equipamento::copyTemplate(const Equipamento &prototype)
 {
     nome_equip = prototype.nome_equip;

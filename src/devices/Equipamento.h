@@ -143,6 +143,9 @@ public:
     // A device of this template file with the values it is built with, for a bulk job to copy
     // (see TemplateCache); null with *error set as LoadError() would say.
     static std::shared_ptr<const Equipamento> BuildPrototype(const QString &path, QString *error);
+    // A device of this device's template built by copying it instead of reading the file: the
+    // same header, lists and variables (with this device's values), nothing of the unit.
+    std::unique_ptr<Equipamento> CopiaDoModelo() const;
 
 private:
     bool buildFromFile(const QString &path, bool setDefaults, QString *error);

@@ -412,6 +412,18 @@ private Q_SLOTS:
         QVERIFY(c.LoadTemplate(path, true));
         QCOMPARE(DeviceDump::dump(c), DeviceDump::dump(alone));
         QCOMPARE(c.GetDataText(), alone.GetDataText());
+
+        // A copy of a device's template made from the device (the runner's scratch device)
+        // carries its values, owns its lists and changes nothing of the original.
+        const auto d = a.CopiaDoModelo();
+        QCOMPARE(d->TemplatePath(), a.TemplatePath());
+        QCOMPARE(DeviceDump::dump(*d), DeviceDump::dump(a));
+        for (Var::Variavel *v : allVars(*d))
+            if (const auto *l = dynamic_cast<const Var::VarLista *>(v); l && l->GetLista())
+                QCOMPARE(l->GetLista(), d->FindList(l->GetLista()->GetId()));
+        QVERIFY(d->SetDataText(alone.GetDataText()));
+        QCOMPARE(DeviceDump::dump(*d), DeviceDump::dump(alone));
+        QVERIFY(DeviceDump::dump(a) != DeviceDump::dump(alone));
     }
 
     // A template changed on disk during a bulk job is read again: same size, newer time; broken;
