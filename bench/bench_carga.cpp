@@ -1,11 +1,13 @@
 // Load, decode, catalogue and save figures, each printed next to the reference it is compared
 // with (the ratio is what matters on a shared machine: both are measured in the same run).
-// Usage: bench_carga [runs [decode|big|catalogue|hostile|open]]   (medians of `runs`, 5 by default)
+// Usage: bench_carga [runs [decode|big|catalogue|hostile|open|replicate|comment|onedevice]]   (medians of
+// `runs`, 5 by default)
 #include "common/Folders.h"
 #include "common/SafeFile.h"
 #include "common/XmlPrescan.h"
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
+#include "devices/Replicacao.h"
 #include "model/VxBuffer.h"
 #include "project/ProjectFile.h"
 #include "project/Projeto.h"
@@ -202,6 +204,10 @@ void benchOpen(const QString &root)
     });
     const double save = medianSeconds([&] { ProjectFile::Save(out, *projeto); });
     line("save that project", save, "s", writeRef, "<= 3x write + fdatasync");
+    const double build = medianSeconds([&] { (void)ProjectFile::ToBytes(*projeto); });
+    const double safe = medianSeconds([&] { SafeFile::write(out, bytes); });
+    std::printf("%-58s %10.4f s   of which the bytes %.4f s, the atomic write %.4f s\n", "  (save)", save,
+                build, safe);
 }
 
 void benchDecode()
@@ -266,6 +272,74 @@ void benchBigTemplate()
     std::printf("%-58s %10.4f s   (target < 0.2 s)\n", "decode a 20,000-variable template's own block", t);
 }
 
+// Replicating a device of 300 variables into 500 copies, as the replicate command does.
+void benchReplicate(const QString &root)
+{
+    const QString tpl = root + QStringLiteral("/Equipamentos/Replica.eqp");
+    write(tpl, templateXml(300, 7400));
+    Equipamento fonte(tpl);
+    if (!fonte.LoadError().isEmpty()) qFatal("%s", qPrintable(fonte.LoadError()));
+    const double t = medianSeconds([&] {
+        Replicacao job(fonte, tpl, 500, true, 1, {});
+        std::vector<std::unique_ptr<Equipamento>> copias;
+        while (!job.terminou())
+            if (auto c = job.proximo()) copias.push_back(std::move(c));
+        if (copias.size() != 500) qFatal("replication made %zu copies", copias.size());
+    });
+    std::printf("%-58s %10.4f s   (target < 2 s)\n", "replicate 500 copies of a 300-variable device", t);
+}
+
+// Peak memory of one load of a large file, refused or not, against 3x its size + 64 MB. Each
+// runs in a fresh process so that the peak is this load's alone.
+void benchPeak(const QString &root, const char *what, QByteArray bytes)
+{
+    const QString pjc = root + QStringLiteral("/peak.pjc");
+    write(pjc, bytes);
+    const double mb = static_cast<double>(bytes.size()) / 1048576.0;
+    bytes = QByteArray();
+    malloc_trim(0);
+    resetPeak();
+    const long before = peakKiB();
+    QElapsedTimer timer;
+    timer.start();
+    QString outcome = QStringLiteral("loaded");
+    try {
+        auto projeto = ProjectFile::Load(pjc, nullptr);
+        if (projeto->Count() > 0 && projeto->At(0)->equips.Count() > 0 &&
+            projeto->At(0)->equips.At(0)->Danificado())
+            outcome = QStringLiteral("loaded, device damaged");
+    } catch (const std::exception &) {
+        outcome = QStringLiteral("refused");
+    }
+    const double peak = (peakKiB() - before) / 1024.0;
+    std::printf("%-58s %10.1f MB  file %.1f MB, limit %.1f MB, %.2f s, %s\n", what, peak, mb, 3 * mb + 64,
+                static_cast<double>(timer.nsecsElapsed()) / 1e9, qPrintable(outcome));
+    QFile::remove(pjc);
+}
+
+QByteArray commentProject(qsizetype total)
+{
+    QByteArray x = "<?xml version=\"1.0\"?>\n<projeto><!-- ";
+    x += QByteArray(total - x.size() - 40, 'c');
+    x += " --><redes/></projeto>\n";
+    return x;
+}
+
+QByteArray oneDeviceProject(const QString &root, qsizetype total)
+{
+    const QString tpl = root + QStringLiteral("/Equipamentos/Um.eqp");
+    write(tpl, templateXml(300, 7500));
+    ListaTemplatesGlobal::Instance()->Reload();
+    QByteArray head = "<?xml version=\"1.0\"?>\n<projeto><redes><rede desc=\"R\" nome=\"R\" dll=\"x\" "
+                      "configs=\"\"><equips><equip nome=\"Eq\" end_string=\"\" end=\"1\" local=\"\" "
+                      "id=\"7500\" v_dados=\"1\" tam_bloco=\"0\" configs=\"";
+    const QByteArray tail = "\"/></equips></rede></redes></projeto>\n";
+    QByteArray x = head;
+    x += QByteArray((total - head.size() - tail.size()) & ~qsizetype(1), 'A');
+    x += tail;
+    return x;
+}
+
 void benchCatalogue(int files, int padding, const char *what, const char *target)
 {
     QTemporaryDir dir;
@@ -305,5 +379,13 @@ int main(int argc, char **argv)
     }
     if (want("hostile")) benchHostile();
     if (want("open")) benchOpen(root.path());
+    if (want("replicate")) benchReplicate(root.path());
+    // Run alone: the process peak is only meaningful for the first large load of a process.
+    if (only == QLatin1String("comment"))
+        benchPeak(root.path(), "peak memory loading a 250 MB project that is one comment",
+                  commentProject(250 * 1024 * 1024));
+    if (only == QLatin1String("onedevice"))
+        benchPeak(root.path(), "peak memory loading a 200 MB one-device project",
+                  oneDeviceProject(root.path(), 200 * 1024 * 1024));
     return 0;
 }

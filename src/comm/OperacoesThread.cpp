@@ -74,21 +74,31 @@ void OperacoesThread::naPrincipal(const std::function<void()> &f)
         m_contexto, [&f] { Guard::run(f); }, Qt::BlockingQueuedConnection);
 }
 
+void OperacoesThread::semEsperar(std::function<void()> f)
+{
+    // Events posted to one object run in the order they were posted, blocking calls included,
+    // and the run ends with a blocking call: the view sees the same sequence without the worker
+    // waiting for each step of it.
+    QMetaObject::invokeMethod(
+        m_contexto, [f = std::move(f)] { Guard::run(f); }, Qt::QueuedConnection);
+}
+
 void OperacoesThread::status(int linha, const QString &texto, OperacoesView::Cor cor)
 {
-    naPrincipal([&] { m_view.SetStatus(texto, linha, cor); });
+    semEsperar([this, linha, texto, cor] { m_view.SetStatus(texto, linha, cor); });
 }
 
 bool OperacoesThread::falha(int linha, const QString &texto)
 {
     if (m_motivos && linha >= 0 && size_t(linha) < m_motivos->size()) (*m_motivos)[size_t(linha)] = texto;
-    status(linha, texto, OperacoesView::Cor::Vermelho);
+    // A device's outcome is shown before the run moves on.
+    naPrincipal([&] { m_view.SetStatus(texto, linha, OperacoesView::Cor::Vermelho); });
     return false;
 }
 
 void OperacoesThread::progresso(int linha, int valor)
 {
-    naPrincipal([&] { m_view.SetProgress(linha, valor); });
+    semEsperar([this, linha, valor] { m_view.SetProgress(linha, valor); });
 }
 
 void OperacoesThread::run()
@@ -212,6 +222,11 @@ std::unique_ptr<Equipamento> OperacoesThread::copiaVazia(int linha, const Equipa
         copia->tam_bloco = tam->second;
         copia->modified = false;
         copia->lastOperationOk = true;
+    } else if (!e.TemplatePath().isEmpty() && e.LoadError().isEmpty()) {
+        // The project device was built from this template: a copy of it costs far less than
+        // building the file again, and decoding replaces every value it carries.
+        copia = e.CopiaDoModelo();
+        m_tamModelo[e.TemplatePath()] = copia->tam_bloco;
     } else {
         copia = std::make_unique<Equipamento>();
         if (!copia->LoadTemplate(e.TemplatePath(), false)) {

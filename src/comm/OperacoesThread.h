@@ -125,6 +125,8 @@ private:
     void progresso(int linha, int percentual);
     // Runs f on the context's thread and waits for it.
     void naPrincipal(const std::function<void()> &f);
+    // Queues f on the context's thread without waiting.
+    void semEsperar(std::function<void()> f);
     // Runs a plug-in call, adding its time to the measurement.
     template <class F> auto plugin(F &&f);
 

@@ -3,6 +3,7 @@
 #include "ReadCapped.h"
 #include "XmlAttrScan.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,11 @@ bool check(const QByteArray &bytes, const QString &fileName, QString *error, int
         }
         return false;
     }
-    QXmlStreamReader reader(bytes);
+    // Through a device the reader decodes a piece at a time instead of the whole text at once.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     int depth = 0;
     bool hasRoot = false;
     while (!reader.atEnd()) {

@@ -34,18 +34,24 @@ const QLatin1StringView markerEnd("__VXCONFIGS_END");
 // Limit for a "raw" block: the same cap the program puts on a block a device reports.
 constexpr uint32_t maxRawBlock = 16u * 1024u * 1024u;
 
-constexpr std::array<uint16_t, 256> crcTable()
+// tables[k][x]: the change byte x makes followed by k zero bytes, so that eight bytes are
+// folded in with eight look-ups.
+using CrcTables = std::array<std::array<uint16_t, 256>, 8>;
+constexpr CrcTables crcTables()
 {
-    std::array<uint16_t, 256> table{};
+    CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint16_t c = static_cast<uint16_t>(i);
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (size_t k = 1; k < 8; ++k)
+        for (size_t i = 0; i < 256; ++i)
+            t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
+    return t;
 }
-constexpr std::array<uint16_t, 256> crc16 = crcTable();
+constexpr CrcTables crc16 = crcTables();
 
 // Runs f and puts the element in front of the message of a UserError it raises.
 template <class F> void withContext(const QDomElement &e, F &&f)
@@ -101,6 +107,7 @@ bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
         groups.clear();
         checksumVar.reset();
         lists.clear();
+        m_nomesEntradas.reset();
         nome_equip = oldNome;
         id_equip = oldId;
         v_dados = oldVersao;
@@ -113,20 +120,77 @@ bool Equipamento::LoadTemplate(const QString &fileName, bool setDefaults)
     groups.clear();
     checksumVar.reset();
     lists.clear();
+    m_nomesEntradas.reset();
 
-    QDomDocument doc;
     QString error;
-    if (!TemplateCache::load(templatePath, &doc, &error)) return fail(error);
+    if (TemplateCache::active()) {
+        // A bulk job: the template is built once and each device takes a copy of it.
+        const std::shared_ptr<const Equipamento> prototype = TemplateCache::prototype(templatePath, &error);
+        if (!prototype) return fail(error);
+        copyTemplate(*prototype);
+        if (setDefaults) LoadDefaults();
+        return true;
+    }
+    if (!buildFromFile(templatePath, setDefaults, &error)) return fail(error);
+    return true;
+}
 
-    const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(templatePath));
+bool Equipamento::buildFromFile(const QString &path, bool setDefaults, QString *error)
+{
+    QDomDocument doc;
+    if (!XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, &doc, error)) return false;
+    const QString prefix = QStringLiteral("Arquivo '%1': ").arg(QDir::toNativeSeparators(path));
     try {
         buildFromRoot(doc.documentElement(), setDefaults);
     } catch (const UserError &e) {
-        return fail(prefix + e.message());
+        *error = prefix + e.message();
+        return false;
     } catch (const std::exception &e) {
-        return fail(prefix + QString::fromUtf8(e.what()));
+        *error = prefix + QString::fromUtf8(e.what());
+        return false;
     }
     return true;
+}
+
+std::shared_ptr<const Equipamento> Equipamento::BuildPrototype(const QString &path, QString *error)
+{
+    auto prototype = std::make_shared<Equipamento>();
+    prototype->templatePath = path;
+    if (!prototype->buildFromFile(path, false, error)) return nullptr;
+    prototype->nomesEntradas();
+    return prototype;
+}
+
+std::unique_ptr<Equipamento> Equipamento::CopiaDoModelo() const
+{
+    auto copia = std::make_unique<Equipamento>();
+    copia->templatePath = templatePath;
+    copia->copyTemplate(*this);
+    return copia;
+}
+
+void Equipamento::copyTemplate(const Equipamento &prototype)
+{
+    nome_equip = prototype.nome_equip;
+    id_equip = prototype.id_equip;
+    v_dados = prototype.v_dados;
+    tam_bloco = prototype.tam_bloco;
+    modo_template = prototype.modo_template;
+    lists.reserve(prototype.lists.size());
+    for (const auto &list : prototype.lists)
+        lists.push_back(std::make_unique<Lista::ListaItens>(*list));
+    const Lista::Busca own = BuscaListas();
+    if (prototype.checksumVar) checksumVar = std::make_unique<Var::VarUnsigned>(*prototype.checksumVar);
+    groups.reserve(prototype.groups.size());
+    for (const auto &g : prototype.groups) {
+        auto group = std::make_unique<GrupoVars>();
+        group->descricao = g->descricao;
+        group->vars.reserve(g->vars.size());
+        for (const auto &v : g->vars)
+            group->vars.push_back(v->Clone(own));
+        groups.push_back(std::move(group));
+    }
+    m_nomesEntradas = prototype.m_nomesEntradas;
 }
 
 void Equipamento::buildFromRoot(const QDomElement &root, bool setDefaults)
@@ -252,23 +316,36 @@ bool Equipamento::DecodeData(VxBuffer &buffer, QString *rejected)
             if (rejected) *rejected = *why;
             return false;
         }
-        // Every variable looks its entry up: one walk finds them all.
-        std::vector<QString> tags;
-        for (const auto &g : groups)
-            for (const auto &v : g->vars)
-                tags.push_back(v->tag);
-        buffer.IndexEntries(tags);
+        // Every variable looks its entry up: one walk finds them all, and each variable's name
+        // is expected in its turn.
+        buffer.IndexEntries(nomesEntradas());
         struct Drop {
             VxBuffer &b;
             ~Drop() { b.DropIndex(); }
         } drop{buffer};
+        uint32_t slot = 0;
         for (const auto &g : groups)
-            for (const auto &v : g->vars)
+            for (const auto &v : g->vars) {
+                buffer.ExpectEntry(slot++);
                 v->LoadFromBuffer(buffer);
+            }
         motivoDanificado.clear();
         dadosGuardados.clear();
     }
     return true;
+}
+
+std::shared_ptr<const VxBuffer::EntryNames> Equipamento::nomesEntradas() const
+{
+    // Built on first use. Only a look-up aid: a name it lacks is still found by a scan.
+    if (!m_nomesEntradas) {
+        std::vector<QString> tags;
+        for (const auto &g : groups)
+            for (const auto &v : g->vars)
+                tags.push_back(v->GetTag());
+        m_nomesEntradas = VxBuffer::PrepareNames(tags);
+    }
+    return m_nomesEntradas;
 }
 
 void Equipamento::MarcarDanificado(const QString &reason, const QString &storedText)
@@ -313,8 +390,16 @@ bool Equipamento::CopyData(Equipamento &source, Equipamento &target)
 uint16_t Equipamento::BlockChecksum(const uint8_t *bytes, uint32_t count, uint16_t start)
 {
     uint16_t crc = start;
-    for (uint32_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^ crc16[(crc ^ bytes[i]) & 0xFF]);
+    uint32_t i = 0;
+    for (; count - i >= 8; i += 8) {
+        const uint8_t *p = bytes + i;
+        const uint8_t b0 = static_cast<uint8_t>(p[0] ^ (crc & 0xFF));
+        const uint8_t b1 = static_cast<uint8_t>(p[1] ^ (crc >> 8));
+        crc = static_cast<uint16_t>(crc16[7][b0] ^ crc16[6][b1] ^ crc16[5][p[2]] ^ crc16[4][p[3]] ^
+                                    crc16[3][p[4]] ^ crc16[2][p[5]] ^ crc16[1][p[6]] ^ crc16[0][p[7]]);
+    }
+    for (; i < count; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ crc16[0][(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 

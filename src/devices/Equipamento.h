@@ -1,5 +1,6 @@
 #pragma once
 #include "model/ListaItens.h"
+#include "model/VxBuffer.h"
 
 #include <QString>
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <vector>
 
 class QDomElement;
-class VxBuffer;
 namespace Var
 {
 class Variavel;
@@ -140,12 +140,26 @@ public:
     bool modified = false;
     QString modo_template;
 
+    // A device of this template file with the values it is built with, for a bulk job to copy
+    // (see TemplateCache); null with *error set as LoadError() would say.
+    static std::shared_ptr<const Equipamento> BuildPrototype(const QString &path, QString *error);
+    // A device of this device's template built by copying it instead of reading the file: the
+    // same header, lists and variables (with this device's values), nothing of the unit.
+    std::unique_ptr<Equipamento> CopiaDoModelo() const;
+
 private:
+    bool buildFromFile(const QString &path, bool setDefaults, QString *error);
     void buildFromRoot(const QDomElement &root, bool setDefaults);
+    // Takes the template part (header, lists, variables with their values) of another device.
+    void copyTemplate(const Equipamento &prototype);
     Var::Variavel *findVariable(const QString &groupDescricao, const QString &varDescricao) const;
+
+    // The variables' entry names in decode order, shared by the copies of one template.
+    std::shared_ptr<const VxBuffer::EntryNames> nomesEntradas() const;
 
     QString loadError;
     QString templatePath;
+    mutable std::shared_ptr<const VxBuffer::EntryNames> m_nomesEntradas;
     QString motivoDanificado;
     QString dadosGuardados;
 };

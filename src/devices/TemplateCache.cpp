@@ -1,19 +1,17 @@
 #include "TemplateCache.h"
 
-#include "common/XmlPrescan.h"
+#include "Equipamento.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <memory>
 
 namespace
 {
 struct Entry {
     qint64 size = -1;
     QDateTime modified;
-    bool ok = false;
-    QDomDocument doc;
+    std::shared_ptr<const Equipamento> prototype; // null: the template failed with `error`
     QString error;
 };
 
@@ -22,7 +20,7 @@ struct Cache {
     QHash<QString, Entry> entries;
 };
 
-// Per thread: a DOM is not safe to share between threads.
+// Per thread: devices are built on the thread that uses them.
 thread_local Cache cache;
 } // namespace
 
@@ -39,13 +37,17 @@ Scope::~Scope()
     if (--cache.depth == 0) cache.entries.clear();
 }
 
-bool load(const QString &path, QDomDocument *doc, QString *error)
+bool active()
 {
-    if (cache.depth == 0) return XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, doc, error);
+    return cache.depth > 0;
+}
+
+std::shared_ptr<const Equipamento> prototype(const QString &path, QString *error)
+{
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    if (cache.depth == 0 || !info.isFile()) {
         cache.entries.remove(path);
-        return XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, doc, error);
+        return Equipamento::BuildPrototype(path, error);
     }
     const qint64 size = info.size();
     const QDateTime modified = info.lastModified();
@@ -54,15 +56,11 @@ bool load(const QString &path, QDomDocument *doc, QString *error)
         Entry e;
         e.size = size;
         e.modified = modified;
-        e.ok = XmlPrescan::loadDocument(path, XmlPrescan::TemplateMaxBytes, &e.doc, &e.error);
+        e.prototype = Equipamento::BuildPrototype(path, &e.error);
         it = cache.entries.insert(path, e);
     }
-    if (!it->ok) {
-        if (error) *error = it->error;
-        return false;
-    }
-    if (doc) *doc = it->doc;
-    return true;
+    if (!it->prototype && error) *error = it->error;
+    return it->prototype;
 }
 
 } // namespace TemplateCache

@@ -1,9 +1,11 @@
 #pragma once
-#include <QDomDocument>
 #include <QString>
+#include <memory>
 
-// Parsed template documents shared by the devices of one bulk job (a project load): while a
-// Scope lives on this thread, each template file is read and parsed once and reused only while
+class Equipamento;
+
+// Built templates shared by the devices of one bulk job (a project load): while a
+// Scope lives on this thread, each template file is read, parsed and built once and reused only while
 // its size and modification time are unchanged, so a file changed on disk is read again.
 // Without a Scope every load reads the file, as before.
 namespace TemplateCache
@@ -18,7 +20,12 @@ public:
     Scope &operator=(const Scope &) = delete;
 };
 
-// XmlPrescan::loadDocument with the template cap, through the cache when a Scope is active.
-bool load(const QString &path, QDomDocument *doc, QString *error);
+// Whether a Scope is active on this thread.
+bool active();
+
+// The device this template file builds (Equipamento::BuildPrototype), built once per Scope and
+// rebuilt when the file's size or modification time changes; null with *error when it fails.
+// Only while a Scope is active.
+std::shared_ptr<const Equipamento> prototype(const QString &path, QString *error);
 
 } // namespace TemplateCache

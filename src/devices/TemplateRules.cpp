@@ -101,7 +101,7 @@ Layout layoutOf(const Var::Variavel &v)
 
 void checkTag(const Var::Variavel &v, QSet<QString> &tags)
 {
-    const QString &tag = v.tag;
+    const QString &tag = v.GetTag();
     if (tag.isEmpty()) throw UserError(QStringLiteral("%1 sem tag").arg(nomeVar(v)));
     if (tag.size() > maxTagLength)
         throw UserError(QStringLiteral("%1: tag '%2' com mais de %3 caracteres")

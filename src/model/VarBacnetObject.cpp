@@ -51,7 +51,7 @@ void VarBacnetObject::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarBacnetObject::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, 4, byte_order, value);
+    IntegerCodec::addEntry(buf, GetTag(), 4, byte_order, value);
 }
 
 void VarBacnetObject::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -62,7 +62,7 @@ void VarBacnetObject::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarBacnetObject::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (const auto v = IntegerCodec::findEntry(buf, tag, 4, byte_order)) value = *v;
+    if (const auto v = IntegerCodec::findEntry(buf, GetTag(), 4, byte_order)) value = *v;
 }
 
 void VarBacnetObject::LoadDefault()

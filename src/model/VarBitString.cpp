@@ -74,7 +74,7 @@ void VarBitString::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarBitString::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, value);
+    IntegerCodec::addEntry(buf, GetTag(), storage_size, byte_order, value);
 }
 
 void VarBitString::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -86,7 +86,7 @@ void VarBitString::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarBitString::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order)) value = *v;
+    if (const auto v = IntegerCodec::findEntry(buf, GetTag(), storage_size, byte_order)) value = *v;
 }
 
 void VarBitString::LoadDefault()

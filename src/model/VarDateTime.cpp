@@ -78,7 +78,7 @@ void VarDate::SaveToBuffer(VxBuffer &buf) const
 {
     const QDate date = PlatformDateTime::toDate(value);
     const bool none = isNoDate(value);
-    buf.AddString(tag);
+    buf.AddString(GetTag());
     buf.AddLength(ano ? 4 : 2);
     buf.AddU8(none ? 0 : static_cast<uint8_t>(date.day()));
     buf.AddU8(none ? 0 : static_cast<uint8_t>(date.month()));
@@ -96,7 +96,7 @@ void VarDate::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarDate::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (!buf.FindEntry(tag)) return;
+    if (!buf.FindEntry(GetTag())) return;
     const uint32_t n = buf.ReadLength();
     if (n != 2 && n != 4) return;
     const int day = buf.ReadNext();
@@ -157,7 +157,7 @@ void VarTime::SaveToBuffer_RAW(VxBuffer &buf) const
 void VarTime::SaveToBuffer(VxBuffer &buf) const
 {
     const QTime time = PlatformDateTime::toTime(value);
-    buf.AddString(tag);
+    buf.AddString(GetTag());
     buf.AddLength(segundos ? 3 : 2);
     buf.AddU8(static_cast<uint8_t>(time.hour()));
     buf.AddU8(static_cast<uint8_t>(time.minute()));
@@ -176,7 +176,7 @@ void VarTime::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarTime::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (!buf.FindEntry(tag)) return;
+    if (!buf.FindEntry(GetTag())) return;
     // Read only what the entry holds: a short entry must not take the next entry's bytes
     // as seconds. An entry without hour and minute keeps the default.
     const uint32_t n = buf.ReadLength();

@@ -22,6 +22,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarDate>(*this);
+    }
 
     double GetValue() const { return value; }
     void SetValue(double v) { value = v; }
@@ -53,6 +57,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarTime>(*this);
+    }
 
     double GetValue() const { return value; }
 

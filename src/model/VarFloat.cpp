@@ -72,7 +72,7 @@ VarFloat::VarFloat(const QDomElement &e)
 void VarFloat::SetValueAsString(const QString &text)
 {
     auto outOfRange = [this] {
-        return UserError(QStringLiteral("Valor da variável '") + descricao +
+        return UserError(QStringLiteral("Valor da variável '") + GetDescricao() +
                          QStringLiteral("' deve estar entre ") + Regional::formatGeneral(min, 15) +
                          QStringLiteral(" e ") + Regional::formatGeneral(max, 15));
     };
@@ -111,7 +111,7 @@ void VarFloat::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarFloat::SaveToBuffer(VxBuffer &buf) const
 {
-    buf.AddString(tag);
+    buf.AddString(GetTag());
     buf.AddLength(4);
     byte_order ? buf.AddF32LE(value) : buf.AddF32BE(value);
 }
@@ -124,7 +124,7 @@ void VarFloat::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarFloat::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (buf.FindEntry(tag) && buf.ReadLength() == 4)
+    if (buf.FindEntry(GetTag()) && buf.ReadLength() == 4)
         value = byte_order ? buf.ReadNextF32LE() : buf.ReadNextF32BE();
 }
 

@@ -19,6 +19,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override { value = defaultValue; }
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarFloat>(*this);
+    }
 
     float GetValue() const { return value; }
     float GetDefault() const { return defaultValue; }

@@ -95,7 +95,7 @@ void VarIP::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarIP::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, 4, byte_order, value);
+    IntegerCodec::addEntry(buf, GetTag(), 4, byte_order, value);
 }
 
 void VarIP::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -106,7 +106,7 @@ void VarIP::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarIP::LoadFromBuffer(VxBuffer &buf)
 {
     // A missing or malformed entry keeps the address held.
-    if (const auto v = IntegerCodec::findEntry(buf, tag, 4, byte_order)) value = *v;
+    if (const auto v = IntegerCodec::findEntry(buf, GetTag(), 4, byte_order)) value = *v;
 }
 
 void VarIP::LoadDefault()

@@ -22,6 +22,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarIP>(*this);
+    }
 
     uint32_t GetValue() const { return value; }
     void SetValue(uint32_t v) { value = v; }

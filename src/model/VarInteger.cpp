@@ -35,7 +35,7 @@ template <typename T> void VarInteger<T>::SetValueAsString(const QString &text)
     const std::optional<T> v = negative ? std::optional<T>(min) : ParseValue(text);
     if (!v) throw UserError(QStringLiteral("Impossível salvar valor '") + text + QLatin1Char('\''));
     if (negative || *v < min || *v > max)
-        throw UserError(QStringLiteral("Valor da variável '") + descricao +
+        throw UserError(QStringLiteral("Valor da variável '") + GetDescricao() +
                         QStringLiteral("' deve estar entre ") + QString::number(min) + QStringLiteral(" e ") +
                         QString::number(max));
     value = *v;
@@ -61,7 +61,7 @@ template <typename T> void VarInteger<T>::SaveToBuffer_RAW(VxBuffer &buf) const
 
 template <typename T> void VarInteger<T>::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::addEntry(buf, GetTag(), storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 template <typename T> void VarInteger<T>::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -73,7 +73,8 @@ template <typename T> void VarInteger<T>::LoadFromBuffer_RAW(VxBuffer &buf)
 template <typename T> void VarInteger<T>::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (const auto raw = IntegerCodec::findEntry(buf, tag, storage_size, byte_order)) value = FromRaw(*raw);
+    if (const auto raw = IntegerCodec::findEntry(buf, GetTag(), storage_size, byte_order))
+        value = FromRaw(*raw);
 }
 
 template <typename T> void VarInteger<T>::Increment(uint32_t count)

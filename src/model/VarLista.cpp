@@ -45,6 +45,18 @@ VarLista::VarLista(const QDomElement &e, const Lista::ListaItens *lista)
     value = defaultValue;
 }
 
+VarLista::VarLista(const VarLista &other, const Lista::ListaItens *lista)
+    : Variavel(other), lista(lista), storage_size(other.storage_size), byte_order(other.byte_order),
+      value(other.value), defaultValue(other.defaultValue)
+{
+}
+
+std::unique_ptr<Variavel> VarLista::Clone(const Lista::Busca &listas) const
+{
+    const Lista::ListaItens *own = lista && listas ? listas(lista->GetId()) : nullptr;
+    return std::make_unique<VarLista>(*this, own);
+}
+
 void VarLista::SetValueAsString(const QString &text)
 {
     const auto v = parseValue(text);
@@ -69,7 +81,7 @@ void VarLista::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarLista::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::addEntry(buf, GetTag(), storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarLista::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -82,7 +94,7 @@ void VarLista::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarLista::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order))
+    if (const auto v = IntegerCodec::findEntry(buf, GetTag(), storage_size, byte_order))
         value = static_cast<int32_t>(*v);
 }
 

@@ -16,6 +16,7 @@ class VarLista : public Variavel
 public:
     // `lista` may be null: the template names a list it does not declare.
     VarLista(const QDomElement &element, const Lista::ListaItens *lista);
+    VarLista(const VarLista &other, const Lista::ListaItens *lista);
 
     void SetValueAsString(const QString &text) override;
     QString GetValueAsString() const override;
@@ -26,6 +27,8 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    // The copy refers to the list of the same id that `listas` finds.
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &listas) const override;
 
     const Lista::ListaItens *GetLista() const { return lista; }
     int32_t GetValue() const { return value; }

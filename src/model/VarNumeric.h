@@ -10,6 +10,10 @@ class VarUnsigned : public VarInteger<uint32_t>
 {
 public:
     explicit VarUnsigned(const QDomElement &element);
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarUnsigned>(*this);
+    }
 };
 
 // Signed whole number of 1, 2 or 4 bytes with range and implied decimals ("signed").
@@ -17,6 +21,10 @@ class VarSigned : public VarInteger<int32_t>
 {
 public:
     explicit VarSigned(const QDomElement &element);
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarSigned>(*this);
+    }
 };
 
 } // namespace Var

@@ -70,7 +70,7 @@ void VarProgHoraria::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarProgHoraria::SaveToBuffer(VxBuffer &buf) const
 {
-    buf.AddString(tag);
+    buf.AddString(GetTag());
     buf.AddLength(num_periodos * ph_periodo_size);
     for (const Periodo &p : periodos) {
         buf.AddU8(p.dias);
@@ -100,7 +100,7 @@ void VarProgHoraria::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarProgHoraria::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (!buf.FindEntry(tag) || buf.ReadLength() != num_periodos * ph_periodo_size) return;
+    if (!buf.FindEntry(GetTag()) || buf.ReadLength() != num_periodos * ph_periodo_size) return;
     for (Periodo &p : periodos) {
         p.dias = buf.ReadNext();
         p.hora_ini = buf.ReadNext();

@@ -34,6 +34,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarProgHoraria>(*this);
+    }
 
     uint32_t GetNumPeriodos() const { return num_periodos; }
     // Raises std::out_of_range at or beyond GetNumPeriodos().

@@ -33,7 +33,19 @@ VarStruct::VarStruct(const Lista::Busca &listas, const QDomElement &e)
     }
 }
 
+VarStruct::VarStruct(const VarStruct &other, const Lista::Busca &listas) : Variavel(other), size(other.size)
+{
+    members.reserve(other.members.size());
+    for (const auto &m : other.members)
+        members.push_back(m->Clone(listas));
+}
+
 VarStruct::~VarStruct() = default;
+
+std::unique_ptr<Variavel> VarStruct::Clone(const Lista::Busca &listas) const
+{
+    return std::make_unique<VarStruct>(*this, listas);
+}
 
 void VarStruct::SetValueAsString(const QString &)
 {
@@ -87,14 +99,14 @@ void VarStruct::SaveToBuffer(VxBuffer &buf) const
     // anything is appended, so a member beyond the record leaves no half entry behind.
     VxBuffer record(size);
     SaveMembers(record);
-    buf.AddString(tag);
+    buf.AddString(GetTag());
     buf.AddLength(size);
     buf.AddBuffer(record);
 }
 
 void VarStruct::LoadFromBuffer(VxBuffer &buf)
 {
-    if (!buf.FindEntry(tag)) return;
+    if (!buf.FindEntry(GetTag())) return;
     VxBuffer record;
     record.AddFrom(buf, buf.ReadLength());
     LoadMembers(record);

@@ -18,6 +18,7 @@ public:
     // Builds the members from the element's children, their item lists found through `listas`;
     // children of an unknown "tipo" are skipped.
     VarStruct(const Lista::Busca &listas, const QDomElement &element);
+    VarStruct(const VarStruct &other, const Lista::Busca &listas);
     ~VarStruct() override;
 
     void SetValueAsString(const QString &text) override;
@@ -30,6 +31,7 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &listas) const override;
 
     // A record inside an enclosing one: writes all `size` bytes at `offset` of `outer`
     // (bytes no member covers are zero) / reads its members from them. A record reaching

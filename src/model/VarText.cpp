@@ -81,7 +81,7 @@ void VarString::SetValueAsString(const QString &text)
             throw UserError(
                 QStringLiteral("Caractere '%1' não permitido em '%2': o equipamento aceita apenas "
                                "caracteres até U+00FF (Latin-1).")
-                    .arg(describeChar(c), descricao));
+                    .arg(describeChar(c), GetDescricao()));
     }
     value = text.left(max_size);
 }
@@ -114,8 +114,8 @@ void VarString::SaveToBuffer(VxBuffer &buf) const
     constexpr qsizetype maxLength = 0xFFFF - 1;
     if (value.size() > maxLength)
         throw UserError(QStringLiteral("Texto de '%1' longo demais para ser salvo: %2 caracteres (máximo %3)")
-                            .arg(descricao, QString::number(value.size()), QString::number(maxLength)));
-    buf.AddString(tag);
+                            .arg(GetDescricao(), QString::number(value.size()), QString::number(maxLength)));
+    buf.AddString(GetTag());
     buf.AddLength(static_cast<uint32_t>(value.size()) + 1);
     // AddString appends the characters and the zero byte.
     buf.AddString(value);
@@ -136,7 +136,7 @@ void VarString::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarString::LoadFromBuffer(VxBuffer &buf)
 {
     value.clear();
-    if (!buf.FindEntry(tag)) return;
+    if (!buf.FindEntry(GetTag())) return;
     const uint32_t n = buf.ReadLength();
     QString text;
     for (uint32_t i = 0; i < n; ++i) {
@@ -176,8 +176,9 @@ void VarSenha::SetValueAsString(const QString &text)
     if (!d || *d < INT32_MIN || *d > INT32_MAX)
         throw UserError(QStringLiteral("''%1'' is not a valid integer value").arg(text));
     if (*d < min || *d > max)
-        throw UserError(QStringLiteral("Valor da variável '%1' deve estar entre %2 e %3 V = %4")
-                            .arg(descricao, QString::number(min), QString::number(max), QString::number(*d)));
+        throw UserError(
+            QStringLiteral("Valor da variável '%1' deve estar entre %2 e %3 V = %4")
+                .arg(GetDescricao(), QString::number(min), QString::number(max), QString::number(*d)));
     // The typed digits are the hexadecimal digits of the stored number.
     const auto h = parseHex(text);
     if (!h) throw UserError(QStringLiteral("Impossível salvar valor '%1'").arg(text));
@@ -202,7 +203,7 @@ void VarSenha::SaveToBuffer_RAW(VxBuffer &buf) const
 
 void VarSenha::SaveToBuffer(VxBuffer &buf) const
 {
-    IntegerCodec::addEntry(buf, tag, storage_size, byte_order, static_cast<uint32_t>(value));
+    IntegerCodec::addEntry(buf, GetTag(), storage_size, byte_order, static_cast<uint32_t>(value));
 }
 
 void VarSenha::LoadFromBuffer_RAW(VxBuffer &buf)
@@ -215,7 +216,7 @@ void VarSenha::LoadFromBuffer_RAW(VxBuffer &buf)
 void VarSenha::LoadFromBuffer(VxBuffer &buf)
 {
     LoadDefault();
-    if (const auto v = IntegerCodec::findEntry(buf, tag, storage_size, byte_order))
+    if (const auto v = IntegerCodec::findEntry(buf, GetTag(), storage_size, byte_order))
         value = static_cast<int32_t>(*v);
 }
 

@@ -19,6 +19,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarString>(*this);
+    }
 
     const uint32_t max_size;
     const bool fixed; // the raw field is padded with spaces
@@ -43,6 +47,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarSenha>(*this);
+    }
 
     int32_t GetValue() const { return value; }
 
@@ -72,6 +80,10 @@ public:
     void LoadFromBuffer(VxBuffer &buf) override;
     void LoadDefault() override;
     void Increment(uint32_t count) override;
+    std::unique_ptr<Variavel> Clone(const Lista::Busca &) const override
+    {
+        return std::make_unique<VarSeparador>(*this);
+    }
 };
 
 } // namespace Var

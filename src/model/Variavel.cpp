@@ -6,11 +6,11 @@ namespace Var
 {
 
 Variavel::Variavel(uint8_t tipoCode, const QDomElement &element)
-    : offset(TemplateAttrs::optionalU32(element, QStringLiteral("offset"), 0)),
-      descricao(element.attribute(QStringLiteral("descricao"))),
-      defaultText(element.attribute(QStringLiteral("default"))),
-      unidade(element.attribute(QStringLiteral("unidade"))), info(element.attribute(QStringLiteral("info"))),
-      tag(element.attribute(QStringLiteral("tag"))),
+    : textos(std::make_shared<const Textos>(
+          Textos{element.attribute(QStringLiteral("descricao")), element.attribute(QStringLiteral("default")),
+                 element.attribute(QStringLiteral("unidade")), element.attribute(QStringLiteral("info")),
+                 element.attribute(QStringLiteral("tag"))})),
+      offset(TemplateAttrs::optionalU32(element, QStringLiteral("offset"), 0)),
       incr_on_copy(element.hasAttribute(QStringLiteral("incr_on_copy"))), tipo(tipoCode)
 {
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "ListaItens.h"
+
 #include <QDomElement>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class VxBuffer;
 
@@ -31,14 +34,16 @@ class Variavel
 {
 public:
     virtual ~Variavel() = default;
-    Variavel(const Variavel &) = delete;
     Variavel &operator=(const Variavel &) = delete;
 
     uint8_t GetTipo() const { return tipo; }
-    const QString &GetDescricao() const { return descricao; }
-    const QString &GetUnidade() const { return unidade; }
-    const QString &GetInfo() const { return info; }
-    const QString &GetDefaultText() const { return defaultText; }
+    const QString &GetDescricao() const { return textos->descricao; }
+    const QString &GetUnidade() const { return textos->unidade; }
+    const QString &GetInfo() const { return textos->info; }
+    // The "default" attribute as written.
+    const QString &GetDefaultText() const { return textos->defaultText; }
+    // The name of the variable's "vxconfigs" entry.
+    const QString &GetTag() const { return textos->tag; }
 
     // Raises UserError with the message for the user and leaves the value unchanged.
     virtual void SetValueAsString(const QString &text) = 0;
@@ -50,18 +55,29 @@ public:
     virtual void LoadFromBuffer(VxBuffer &buf) = 0;
     virtual void LoadDefault() = 0;
     virtual void Increment(uint32_t count) = 0;
-
-    // Read from the template element; never changed afterwards.
-    const uint32_t offset;
-    const QString descricao;
-    const QString defaultText; // the "default" attribute as written
-    const QString unidade;
-    const QString info;
-    const QString tag;
-    const bool incr_on_copy;
+    // A copy with its own value; list variables take their list from `listas` (the new
+    // owner's lists), so the copy never points into the device it was copied from.
+    virtual std::unique_ptr<Variavel> Clone(const Lista::Busca &listas) const = 0;
 
 protected:
     Variavel(uint8_t tipoCode, const QDomElement &element);
+    Variavel(const Variavel &) = default; // for Clone
+
+private:
+    // The template's texts, shared by every copy of the variable: a device holds its values only.
+    struct Textos {
+        QString descricao;
+        QString defaultText;
+        QString unidade;
+        QString info;
+        QString tag;
+    };
+    std::shared_ptr<const Textos> textos;
+
+public:
+    // Read from the template element; never changed afterwards.
+    const uint32_t offset;
+    const bool incr_on_copy;
 
 private:
     const uint8_t tipo;

@@ -3,22 +3,19 @@
 #include "common/UserError.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
 // The first step; each later one doubles the allocation, so appending n bytes costs O(n).
 constexpr uint32_t growStep = 128;
 constexpr uint32_t maxNameLength = 33; // ReadString keeps at most this many characters
-
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 
 // The bytes an entry name is stored as, when ReadString can give it back; otherwise nothing.
 bool storedName(const QString &name, std::string *out)
@@ -66,16 +63,65 @@ float bitsFloat(uint32_t bits)
 }
 } // namespace
 
+class VxBuffer::EntryNames
+{
+public:
+    static constexpr uint32_t none = UINT32_MAX;
+
+    explicit EntryNames(const std::vector<QString> &list)
+    {
+        names.resize(list.size());
+        canonical.assign(list.size(), none);
+        for (size_t i = 0; i < list.size(); ++i)
+            stored.push_back(storedName(list[i], &names[i]));
+        // The keys view into `names`, which never changes from here on.
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!stored[i]) continue;
+            const auto [it, added] =
+                byName.try_emplace(std::string_view(names[i]), static_cast<uint32_t>(byName.size()));
+            canonical[i] = it->second;
+        }
+    }
+    EntryNames(const EntryNames &) = delete;
+    EntryNames &operator=(const EntryNames &) = delete;
+
+    // The distinct names' slot for `name`, or none.
+    uint32_t find(const QString &name) const
+    {
+        std::string key;
+        if (!storedName(name, &key)) return none;
+        const auto it = byName.find(std::string_view(key));
+        return it == byName.end() ? none : it->second;
+    }
+    // The distinct slot of list position i when `name` is the name stored there, else none.
+    uint32_t at(uint32_t i, const QString &name) const
+    {
+        if (i >= names.size() || canonical[i] == none) return none;
+        const std::string &s = names[i];
+        if (static_cast<size_t>(name.size()) != s.size()) return none;
+        for (size_t k = 0; k < s.size(); ++k)
+            if (name[static_cast<qsizetype>(k)].unicode() != static_cast<uint8_t>(s[k])) return none;
+        return canonical[i];
+    }
+
+    std::vector<std::string> names;                        // by list position
+    std::vector<bool> stored;                              // the name can appear in a block
+    std::vector<uint32_t> canonical;                       // list position -> distinct slot
+    std::unordered_map<std::string_view, uint32_t> byName; // distinct name -> slot
+};
+
 struct VxBuffer::EntryIndex {
     struct Where {
         uint32_t pos = 0; // read position after the name
         bool found = false;
     };
     enum class End { NoStart, Marker, Overflow };
-    std::unordered_map<std::string, Where, NameHash, std::equal_to<>> names;
+    std::shared_ptr<const EntryNames> names;
+    std::vector<Where> where; // by distinct slot
     End end = End::Marker;
     uint32_t endPos = 0;
     bool complete = false; // the walk went to the end (it stops early once every name is found)
+    uint32_t expected = EntryNames::none;
 };
 
 VxBuffer::VxBuffer() = default;
@@ -133,17 +179,6 @@ uint8_t VxBuffer::ReadNext()
 {
     if (readPos >= size) readOverflow();
     return data[readPos++];
-}
-
-void VxBuffer::AddU8(uint8_t b)
-{
-    if (index) index.reset();
-    if (writePos >= capacity) Grow();
-    data[writePos++] = b;
-    ++size;
-    // Appending to an adopted or sized buffer overwrites from the start; size never
-    // passes the allocation.
-    if (size > capacity) size = capacity;
 }
 
 // Multi-byte members are composed of the single-byte ones so each byte is bounds-tested.
@@ -272,9 +307,17 @@ float VxBuffer::ReadNextF32BE()
 
 void VxBuffer::AddString(const QString &text)
 {
-    for (QChar c : text)
-        AddU8(static_cast<uint8_t>(c.unicode() & 0xFF));
-    AddU8(0);
+    if (index) DropIndex();
+    const qsizetype n = text.size() + 1; // the text and its terminating zero
+    if (n > static_cast<qsizetype>(UINT32_MAX - writePos)) overflow();
+    while (capacity - writePos < n)
+        Grow();
+    uint8_t *out = data + writePos;
+    for (const QChar c : text)
+        *out++ = static_cast<uint8_t>(c.unicode() & 0xFF);
+    *out = 0;
+    writePos += static_cast<uint32_t>(n);
+    size = static_cast<uint32_t>(std::min<uint64_t>(capacity, uint64_t(size) + uint64_t(n)));
 }
 
 QString VxBuffer::ReadString()
@@ -316,34 +359,46 @@ void VxBuffer::Skip(uint32_t n)
 bool VxBuffer::FindEntry(const QString &name)
 {
     if (index) {
-        std::string key;
-        if (storedName(name, &key)) {
-            const auto it = index->names.find(std::string_view(key));
-            if (it != index->names.end()) {
-                if (it->second.found) {
-                    readPos = it->second.pos;
-                    return true;
-                }
-                if (index->complete) {
-                    readPos = index->endPos;
-                    if (index->end == EntryIndex::End::Overflow) readOverflow();
-                    return false;
-                }
+        uint32_t slot = index->names->at(std::exchange(index->expected, EntryNames::none), name);
+        if (slot == EntryNames::none) slot = index->names->find(name);
+        if (slot != EntryNames::none) {
+            const EntryIndex::Where &w = index->where[slot];
+            if (w.found) {
+                readPos = w.pos;
+                return true;
+            }
+            if (index->complete) {
+                readPos = index->endPos;
+                if (index->end == EntryIndex::End::Overflow) readOverflow();
+                return false;
             }
         }
     }
     return scanForEntry(name);
 }
-
 void VxBuffer::IndexEntries(const std::vector<QString> &names)
 {
-    auto idx = std::make_unique<EntryIndex>();
-    std::string key;
-    for (const QString &n : names)
-        if (storedName(n, &key)) idx->names.try_emplace(key);
-    size_t wanted = idx->names.size();
+    IndexEntries(PrepareNames(names));
+}
 
-    // The same steps as ReadString, ReadLength and Skip, on the bytes directly.
+std::shared_ptr<const VxBuffer::EntryNames> VxBuffer::PrepareNames(const std::vector<QString> &names)
+{
+    return std::make_shared<const EntryNames>(names);
+}
+
+void VxBuffer::ExpectEntry(uint32_t slot)
+{
+    if (index) index->expected = slot;
+}
+
+void VxBuffer::IndexEntries(std::shared_ptr<const EntryNames> names)
+{
+    auto idx = std::make_unique<EntryIndex>();
+    idx->where.resize(names->byName.size());
+    size_t wanted = names->byName.size();
+    const auto &byName = names->byName;
+    idx->names = std::move(names);
+
     uint32_t r = 0;
     auto name = [&](std::string_view *out) {
         const uint32_t start = r;
@@ -378,9 +433,9 @@ void VxBuffer::IndexEntries(const std::vector<QString> &names)
                 stop(EntryIndex::End::Marker);
                 break;
             }
-            const auto it = idx->names.find(s);
-            if (it != idx->names.end() && !it->second.found) {
-                it->second = {r, true};
+            const auto it = byName.find(s);
+            if (it != byName.end() && !idx->where[it->second].found) {
+                idx->where[it->second] = {r, true};
                 --wanted;
             }
             if (r >= size) {
@@ -449,6 +504,25 @@ QString VxBuffer::ToHex() const
     return text;
 }
 
+void VxBuffer::AppendHex(QByteArray &out) const
+{
+    // Both digits of a byte, in the order they are written.
+    static const std::array<std::array<char, 2>, 256> pairs = [] {
+        static const char digits[] = "0123456789ABCDEF";
+        std::array<std::array<char, 2>, 256> t{};
+        for (size_t b = 0; b < 256; ++b)
+            t[b] = {digits[b >> 4], digits[b & 0x0F]};
+        return t;
+    }();
+    const qsizetype start = out.size();
+    const qsizetype needed = start + static_cast<qsizetype>(size) * 2;
+    // Grown geometrically: a project appends one block after another.
+    if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
+    out.resize(needed);
+    char *p = out.data() + start;
+    for (uint32_t i = 0; i < size; ++i, p += 2)
+        std::memcpy(p, pairs[data[i]].data(), 2);
+}
 void VxBuffer::FromHex(const QString &text)
 {
     Clear(); // drops the index too

@@ -34,7 +34,13 @@ public:
     uint8_t GetU8(uint32_t pos) const;
     void SetU8(uint32_t pos, uint8_t b);
     uint8_t ReadNext();
-    void AddU8(uint8_t b);
+    void AddU8(uint8_t b)
+    {
+        if (index) DropIndex();
+        if (writePos >= capacity) Grow();
+        data[writePos++] = b;
+        if (size < capacity) ++size;
+    }
 
     // Typed values; LE = least significant byte first, BE = most significant first.
     void AddS8(int8_t v) { AddU8(static_cast<uint8_t>(v)); }
@@ -98,12 +104,21 @@ public:
     // FindEntry calls of a whole decode cost one pass instead of one pass each. FindEntry
     // answers exactly as its scan from the start would; any change to the bytes drops the index.
     void IndexEntries(const std::vector<QString> &names);
+    // The names a decode looks up, prepared once and shared by every decode of one template.
+    class EntryNames;
+    static std::shared_ptr<const EntryNames> PrepareNames(const std::vector<QString> &names);
+    void IndexEntries(std::shared_ptr<const EntryNames> names);
+    // The next FindEntry most likely asks for the name in this slot of the prepared names: it
+    // then needs no hashing. Any other name is looked up as usual.
+    void ExpectEntry(uint32_t slot);
     void DropIndex();
 
     void AddBuffer(VxBuffer &src);
     void AddFrom(VxBuffer &src, uint32_t n);
 
     QString ToHex() const;
+    // Appends the same text as Latin-1 bytes.
+    void AppendHex(QByteArray &out) const;
     // On an empty buffer: converts pairs of hex digits from the start, stopping at the first
     // pair that is not two digits; size is length / 2 and unconverted bytes are zero.
     void FromHex(const QString &text);

@@ -9,13 +9,15 @@
 #include "devices/Equipamento.h"
 #include "devices/ListaTemplatesGlobal.h"
 #include "devices/TemplateCache.h"
+#include "model/VxBuffer.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QDomDocument>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace ProjectFile
 {
@@ -31,6 +33,35 @@ namespace
 {
 
 const QString AttrConfigs = QStringLiteral("configs");
+
+// The attributes of one element of the project file, as the stream reader gave them.
+class Elemento
+{
+public:
+    explicit Elemento(const QXmlStreamReader &reader)
+    {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        m_atributos.reserve(static_cast<size_t>(attributes.size()));
+        for (const QXmlStreamAttribute &a : attributes)
+            m_atributos.emplace_back(a.qualifiedName().toString(), a.value().toString());
+    }
+    bool hasAttribute(const QString &name) const { return find(name) != nullptr; }
+    // Empty when absent.
+    QString attribute(const QString &name) const
+    {
+        const QString *value = find(name);
+        return value ? *value : QString();
+    }
+
+private:
+    const QString *find(const QString &name) const
+    {
+        for (const auto &[n, v] : m_atributos)
+            if (n == name) return &v;
+        return nullptr;
+    }
+    std::vector<std::pair<QString, QString>> m_atributos;
+};
 
 [[noreturn]] void falha(const QString &line)
 {
@@ -70,7 +101,7 @@ QString motivoHex(const QString &text)
 
 // Reads the attributes a device cannot do without; the reason when one is absent or not a number.
 template <class Int>
-bool lerInteiro(const QDomElement &element, const QString &name, Int *value, QString *reason)
+bool lerInteiro(const Elemento &element, const QString &name, Int *value, QString *reason)
 {
     if (!element.hasAttribute(name)) {
         *reason = QStringLiteral("o atributo '%1' não existe").arg(name);
@@ -86,7 +117,7 @@ bool lerInteiro(const QDomElement &element, const QString &name, Int *value, QSt
     return ok;
 }
 
-std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
+std::unique_ptr<Equipamento> carregarEquip(const Elemento &element)
 {
     auto device = std::make_unique<Equipamento>();
     QString nome = element.attribute(QStringLiteral("nome"));
@@ -135,7 +166,7 @@ std::unique_ptr<Equipamento> carregarEquip(const QDomElement &element)
     return device;
 }
 
-void carregarRede(const QDomElement &element, const InterfaceFactory &factory, Projeto &projeto)
+Rede &carregarRede(const Elemento &element, const InterfaceFactory &factory, Projeto &projeto)
 {
     auto nova = std::make_unique<Rede>();
     nova->desc = element.attribute(QStringLiteral("desc"));
@@ -159,11 +190,62 @@ void carregarRede(const QDomElement &element, const InterfaceFactory &factory, P
     nova->configs.FromHex(element.attribute(AttrConfigs));
     if (nova->comm) nova->comm->setConfigs(nova->configs);
 
-    Rede &rede = projeto.Add(std::move(nova));
-    const QDomElement equips = element.firstChildElement(QStringLiteral("equips"));
-    for (QDomElement e = equips.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        rede.equips.Add(carregarEquip(e));
+    return projeto.Add(std::move(nova));
 }
+
+// The networks and devices of a project file that passed its pre-scan, streamed: the first
+// "redes" under the root, each element in it a network, the first "equips" in a network, each
+// element in it a device. Other elements, text and comments are passed over.
+void carregarProjeto(const QByteArray &bytes, const QString &path, const InterfaceFactory &factory,
+                     Projeto &projeto)
+{
+    // Through a device the reader decodes a piece at a time instead of the whole text at once.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool inRedes = false, redesSeen = false, inEquips = false, equipsSeen = false;
+    Rede *rede = nullptr;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2 && !redesSeen && reader.name() == QLatin1String("redes")) {
+                inRedes = redesSeen = true;
+            } else if (inRedes && depth == 3) {
+                rede = &carregarRede(Elemento(reader), factory, projeto);
+                equipsSeen = false;
+            } else if (rede && depth == 4 && !equipsSeen && reader.name() == QLatin1String("equips")) {
+                inEquips = equipsSeen = true;
+            } else if (inEquips && depth == 5) {
+                rede->equips.Add(carregarEquip(Elemento(reader)));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (inEquips && depth == 4) inEquips = false;
+            if (inRedes && depth == 3) rede = nullptr;
+            if (inRedes && depth == 2) inRedes = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido,
+                               QStringLiteral("Arquivo '%1' (linha %2, coluna %3): XML mal formado")
+                                   .arg(QDir::toNativeSeparators(path), QString::number(reader.lineNumber()),
+                                        QString::number(reader.columnNumber())));
+}
+
+// Where a block's hex digits lie in the bytes being written: [begin, end).
+struct Trecho {
+    qsizetype begin;
+    qsizetype end;
+};
+using Trechos = std::vector<Trecho>;
 
 bool xmlAllowed(char16_t u)
 {
@@ -195,21 +277,78 @@ QString textoXml(const QString &text)
     return out;
 }
 
-void atributo(QXmlStreamWriter &w, const char *name, const QString &value)
+// Text the stream writer would put in an attribute as it is: printable ASCII but the markup
+// characters, and the letters beyond Latin-1's controls.
+bool simples(const QString &text)
 {
-    w.writeAttribute(QLatin1String(name), textoXml(value));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            if (u == '<' || u == '>' || u == '&' || u == '"') return false;
+        } else if (u < 0xA0 || (u >= 0xD800 && u < 0xE000) || u > 0xFFFD) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends ` name="value"` with the value escaped as QXmlStreamWriter escapes it.
+void atributo(QByteArray &out, const char *name, const QString &value)
+{
+    const QString text = textoXml(value);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    if (simples(text)) {
+        out += text.toUtf8();
+    } else {
+        // Rare: let the stream writer escape it.
+        QString element;
+        QXmlStreamWriter w(&element);
+        w.writeStartElement(QStringLiteral("a"));
+        w.writeAttribute(QStringLiteral("v"), text);
+        w.writeEndElement();
+        const qsizetype begin = element.indexOf(QLatin1Char('"')) + 1;
+        out += QStringView(element).mid(begin, element.lastIndexOf(QLatin1Char('"')) - begin).toUtf8();
+    }
+    out += '"';
+}
+
+// Appends ` name="HEX"` for a block and notes where its hex digits lie.
+void atributoHex(QByteArray &out, const char *name, const VxBuffer *block, Trechos *hex)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    const qsizetype begin = out.size();
+    if (block) block->AppendHex(out);
+    if (hex && out.size() > begin) hex->push_back({begin, out.size()});
+    out += '"';
 }
 
 // Reads the bytes back as a load would (the same checks, streamed: no document is built) and
-// checks that every network and device is there.
-void conferir(const QByteArray &bytes, const Projeto &projeto)
+// checks that every network and device is there. The blocks' hex digits (`hex`, in order) are
+// left out of the parse: an attribute value of hex digits alone can change neither the markup
+// nor the count of attributes, and tokenizing them is most of a parse's cost.
+void conferir(const QByteArray &bytes, const Projeto &projeto, const Trechos &hex)
 {
     if (bytes.size() > XmlPrescan::ProjectMaxBytes)
         throw UserError(QStringLiteral("O projeto ultrapassa o tamanho máximo de %1 bytes.")
                             .arg(XmlPrescan::ProjectMaxBytes));
     const UserError unreadable(QStringLiteral("O arquivo gerado não pôde ser lido de volta."));
-    if (XmlAttrScan::firstCrowded(bytes, XmlPrescan::MaxAttributes) >= 0) throw unreadable;
-    QXmlStreamReader reader(bytes);
+    QByteArray skeleton;
+    skeleton.reserve(bytes.size() / 8);
+    qsizetype from = 0;
+    for (const Trecho &t : hex) {
+        if (t.begin < from || t.end >= bytes.size()) throw unreadable;
+        // Each lies between the quotes of its attribute; AppendHex writes nothing but hex digits.
+        if (t.begin < 1 || bytes[t.begin - 1] != '"' || bytes[t.end] != '"') throw unreadable;
+        skeleton.append(bytes.constData() + from, t.begin - from);
+        from = t.end;
+    }
+    skeleton.append(bytes.constData() + from, bytes.size() - from);
+    if (XmlAttrScan::firstCrowded(skeleton, XmlPrescan::MaxAttributes) >= 0) throw unreadable;
+    QXmlStreamReader reader(skeleton);
     // Depth 1 is the root, 2 its "redes", 3 a network, 4 its "equips", 5 a device.
     int depth = 0;
     bool hasRoot = false, inRedes = false, redesSeen = false, inEquips = false, equipsSeen = false;
@@ -257,18 +396,18 @@ void conferir(const QByteArray &bytes, const Projeto &projeto)
 
 std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory)
 {
-    QDomDocument doc;
+    // Read and checked whole, then streamed: no document is built, so a large file costs its
+    // bytes and the reader's largest token.
+    QByteArray bytes;
     QString error;
-    if (!XmlPrescan::loadDocument(path, XmlPrescan::ProjectMaxBytes, &doc, &error))
+    if (!XmlPrescan::readFile(path, XmlPrescan::ProjectMaxBytes, &bytes, &error))
         throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
 
     auto projeto = std::make_unique<Projeto>();
     // Devices of one model share one parse of its template.
     const TemplateCache::Scope templates;
-    const QDomElement redes = doc.documentElement().firstChildElement(QStringLiteral("redes"));
     try {
-        for (QDomElement r = redes.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
-            carregarRede(r, factory, *projeto);
+        carregarProjeto(bytes, path, factory, *projeto);
     } catch (const ProjectLoadError &) {
         throw;
     } catch (const std::exception &) {
@@ -297,51 +436,66 @@ QString AvisoDanificados(const Projeto &projeto)
            linhas.join(QLatin1Char('\n'));
 }
 
-QByteArray ToBytes(const Projeto &projeto)
+namespace
 {
-    QByteArray body;
-    QXmlStreamWriter w(&body);
-    w.setAutoFormatting(false);
-    w.writeStartElement(QStringLiteral("projeto"));
-    w.writeStartElement(QStringLiteral("redes"));
+QByteArray toBytes(const Projeto &projeto, Trechos *hex)
+{
+    // The bytes QXmlStreamWriter writes (no formatting), built directly: most of a project is
+    // its blocks' hex text, which needs no escaping.
+    QByteArray out;
+    out.reserve(64 * 1024);
+    out += "<?xml version=\"1.0\"?>\n<projeto>";
+    if (projeto.Count() == 0) {
+        out += "<redes/></projeto>\n";
+        return out;
+    }
+    out += "<redes>";
     for (int r = 0; r < projeto.Count(); ++r) {
         const Rede &rede = *projeto.At(r);
-        w.writeStartElement(QStringLiteral("rede"));
-        atributo(w, "desc", rede.desc);
-        atributo(w, "nome", rede.nome);
-        atributo(w, "dll", rede.dll);
-        atributo(w, "configs", rede.configs.ToHex());
-        if (rede.equips.Count() > 0) {
-            w.writeStartElement(QStringLiteral("equips"));
-            for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
-                Equipamento &device = *rede.equips.At(i);
-                // tam_bloco as the device holds it before the block is encoded.
-                const uint32_t tamBloco = device.tam_bloco;
-                QString configs;
-                try {
-                    configs = device.Danificado() ? device.DadosGuardados() : device.GetDataText();
-                } catch (const UserError &e) {
-                    throw UserError(linhaEquip(device.nome_equip, device, e.message()));
-                }
-                w.writeStartElement(QStringLiteral("equip"));
-                atributo(w, "nome", device.nome_equip);
-                atributo(w, "end_string", device.end_string);
-                atributo(w, "end", QString::number(device.end));
-                atributo(w, "local", device.local);
-                atributo(w, "id", QString::number(device.id_equip));
-                atributo(w, "v_dados", QString::number(device.v_dados));
-                atributo(w, "tam_bloco", QString::number(tamBloco));
-                atributo(w, "configs", configs);
-                w.writeEndElement();
-            }
-            w.writeEndElement();
+        out += "<rede";
+        atributo(out, "desc", rede.desc);
+        atributo(out, "nome", rede.nome);
+        atributo(out, "dll", rede.dll);
+        atributo(out, "configs", rede.configs.ToHex());
+        if (rede.equips.Count() == 0) {
+            out += "/>";
+            continue;
         }
-        w.writeEndElement();
+        out += "><equips>";
+        for (uint32_t i = 0; i < rede.equips.Count(); ++i) {
+            Equipamento &device = *rede.equips.At(i);
+            // tam_bloco as the device holds it before the block is encoded.
+            const uint32_t tamBloco = device.tam_bloco;
+            std::unique_ptr<VxBuffer> block;
+            try {
+                if (!device.Danificado()) block = device.EncodeData();
+            } catch (const UserError &e) {
+                throw UserError(linhaEquip(device.nome_equip, device, e.message()));
+            }
+            out += "<equip";
+            atributo(out, "nome", device.nome_equip);
+            atributo(out, "end_string", device.end_string);
+            atributo(out, "end", QString::number(device.end));
+            atributo(out, "local", device.local);
+            atributo(out, "id", QString::number(device.id_equip));
+            atributo(out, "v_dados", QString::number(device.v_dados));
+            atributo(out, "tam_bloco", QString::number(tamBloco));
+            if (device.Danificado())
+                atributo(out, "configs", device.DadosGuardados());
+            else
+                atributoHex(out, "configs", block.get(), hex);
+            out += "/>";
+        }
+        out += "</equips></rede>";
     }
-    w.writeEndDocument();
-    if (w.hasError()) throw UserError(QStringLiteral("Erro ao gerar o XML do projeto."));
-    // writeEndDocument() ends the text with a newline.
-    return QByteArrayLiteral("<?xml version=\"1.0\"?>\n") + body;
+    out += "</redes></projeto>\n";
+    return out;
+}
+} // namespace
+
+QByteArray ToBytes(const Projeto &projeto)
+{
+    return toBytes(projeto, nullptr);
 }
 
 void Save(const QString &path, const Projeto &projeto)
@@ -350,8 +504,9 @@ void Save(const QString &path, const Projeto &projeto)
     auto erro = [](const QString &reason) { return UserError(MsgErroSalvar + QLatin1Char('\n') + reason); };
     QByteArray bytes;
     try {
-        bytes = ToBytes(projeto);
-        conferir(bytes, projeto);
+        Trechos hex;
+        bytes = toBytes(projeto, &hex);
+        conferir(bytes, projeto, hex);
     } catch (const UserError &e) {
         throw erro(e.message());
     }

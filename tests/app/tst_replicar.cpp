@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QThread>
 
 using namespace AppFixture;
 using namespace RedeFixture;
@@ -185,15 +186,22 @@ private Q_SLOTS:
         auto j = janela();
         const QModelIndex node = preparar(*j, 10, {});
         Roteiro r;
-        r << replicar(1000, false) << [](QWidget *w) {
-            auto *p = qobject_cast<TJanelaProgresso *>(w);
-            QVERIFY(p);
-            QTimer::singleShot(60, p->btCancelar(), &QPushButton::click);
-        };
+        r << replicar(1000, false);
+        // Cancelled while the first copy goes in, however fast copies are made; that step
+        // outlasts the dialog's slice, so no other step runs in it.
+        bool cancelado = false;
+        QObject::connect(j->modelo(), &QAbstractItemModel::rowsInserted, j.get(), [&] {
+            auto *p = qobject_cast<TJanelaProgresso *>(QApplication::activeModalWidget());
+            if (cancelado || !p) return;
+            cancelado = true;
+            p->btCancelar()->click();
+            QThread::msleep(TJanelaProgresso::FatiaMs + 5);
+        });
         j->menuEquip().miReplicarEquip->trigger();
         QVERIFY(r.terminou());
+        QVERIFY(cancelado);
         const int copias = j->modelo()->rowCount(node.parent()) - 1;
-        QVERIFY2(copias < 1000, qPrintable(QString::number(copias)));
+        QCOMPARE(copias, 1);
         QCOMPARE(caixas.textos(Mensagens::Tipo::Informacao),
                  QStringList{QStringLiteral("%1 cópias criadas; 0 endereços em uso ignorados.").arg(copias)});
         QCOMPARE(j->pfRedes()->texto(), copias > 0 ? QStringLiteral("Redes*") : QStringLiteral("Redes"));

@@ -1,10 +1,16 @@
+#include "DeviceDump.h"
 #include "TestMain.h"
 #include "common/Folders.h"
 #include "devices/DeviceText.h"
 #include "devices/Equipamento.h"
+#include "devices/TemplateCache.h"
+#include "model/VarLista.h"
 #include "model/VarNumeric.h"
+#include "model/VarStruct.h"
 #include "model/Variavel.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QSet>
@@ -39,6 +45,22 @@ class TestEquipamento : public QObject
         return "<equip nome_equip='T' id_equip='7' firmware='1.0' v_dados='2' tam_bloco='0' "
                "modo_template='vxconfigs'><grupos><g descricao='G'>" +
                vars + "</g></grupos></equip>";
+    }
+
+    // Every variable of a device, struct members after their struct.
+    static std::vector<Var::Variavel *> allVars(const Equipamento &e)
+    {
+        std::vector<Var::Variavel *> out;
+        std::function<void(Var::Variavel &)> add = [&](Var::Variavel &v) {
+            out.push_back(&v);
+            if (auto *s = dynamic_cast<Var::VarStruct *>(&v))
+                for (uint32_t i = 0; i < s->Count(); ++i)
+                    add(s->At(i));
+        };
+        for (uint32_t g = 0; g < e.GetGroupCount(); ++g)
+            for (const auto &v : e.GetGroup(g).vars)
+                add(*v);
+        return out;
     }
 
 private Q_SLOTS:
@@ -330,6 +352,114 @@ private Q_SLOTS:
         Equipamento e;
         QVERIFY(e.LoadTemplate(path, false));
         QCOMPARE(e.GetGroup(0).vars[0]->GetValueAsString(), QStringLiteral("7"));
+    }
+
+    // In a bulk job (a project load, a replication) the devices of one template are copies of
+    // one built device: each must equal a device loaded on its own and own all it can change.
+    void bulkCopies_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("raw") << "FC10_v1.eqp";
+        QTest::newRow("vxconfigs") << "CC400_v3.eqp";
+        QTest::newRow("vxconfigs v4") << "CC400_v4.eqp";
+    }
+    void bulkCopies()
+    {
+        QFETCH(QString, file);
+        const QString path = QFINDTESTDATA("../../data/Equipamentos/" + file);
+        Equipamento alone, aloneBare;
+        QVERIFY2(alone.LoadTemplate(path, true), qPrintable(alone.LoadError()));
+        QVERIFY(aloneBare.LoadTemplate(path, false));
+
+        const TemplateCache::Scope scope;
+        Equipamento a, b, bare;
+        QVERIFY2(a.LoadTemplate(path, true), qPrintable(a.LoadError()));
+        QVERIFY(b.LoadTemplate(path, true));
+        QVERIFY(bare.LoadTemplate(path, false));
+        QCOMPARE(DeviceDump::dump(a), DeviceDump::dump(alone));
+        QCOMPARE(DeviceDump::dump(bare), DeviceDump::dump(aloneBare));
+        QCOMPARE(a.GetDataText(), alone.GetDataText());
+        QCOMPARE(a.nome_equip, alone.nome_equip);
+        QCOMPARE(a.tam_bloco, alone.tam_bloco);
+        QCOMPARE(a.lists.size(), alone.lists.size());
+
+        const auto va = allVars(a), vb = allVars(b);
+        QCOMPARE(va.size(), allVars(alone).size());
+        QCOMPARE(vb.size(), va.size());
+        int listas = 0;
+        for (size_t i = 0; i < va.size(); ++i) {
+            QVERIFY(va[i] != vb[i]);
+            QCOMPARE(va[i]->GetTag(), vb[i]->GetTag());
+            const auto *la = dynamic_cast<const Var::VarLista *>(va[i]);
+            const auto *lb = dynamic_cast<const Var::VarLista *>(vb[i]);
+            if (!la || !la->GetLista()) continue;
+            ++listas;
+            QCOMPARE(la->GetLista(), a.FindList(la->GetLista()->GetId()));
+            QCOMPARE(lb->GetLista(), b.FindList(la->GetLista()->GetId()));
+            QVERIFY(la->GetLista() != lb->GetLista());
+        }
+        QVERIFY(!a.lists.empty());
+        QVERIFY(listas > 0);
+
+        // Values changed on one copy stay on it: not on its sibling, nor on later copies.
+        for (Var::Variavel *v : va)
+            v->Increment(1);
+        a.lists.front()->Add(QStringLiteral("Nova"), 99);
+        QVERIFY(DeviceDump::dump(a) != DeviceDump::dump(alone));
+        QCOMPARE(DeviceDump::dump(b), DeviceDump::dump(alone));
+        QCOMPARE(b.lists.front()->Count(), alone.lists.front()->Count());
+        Equipamento c;
+        QVERIFY(c.LoadTemplate(path, true));
+        QCOMPARE(DeviceDump::dump(c), DeviceDump::dump(alone));
+        QCOMPARE(c.GetDataText(), alone.GetDataText());
+
+        // A copy of a device's template made from the device (the runner's scratch device)
+        // carries its values, owns its lists and changes nothing of the original.
+        const auto d = a.CopiaDoModelo();
+        QCOMPARE(d->TemplatePath(), a.TemplatePath());
+        QCOMPARE(DeviceDump::dump(*d), DeviceDump::dump(a));
+        for (Var::Variavel *v : allVars(*d))
+            if (const auto *l = dynamic_cast<const Var::VarLista *>(v); l && l->GetLista())
+                QCOMPARE(l->GetLista(), d->FindList(l->GetLista()->GetId()));
+        QVERIFY(d->SetDataText(alone.GetDataText()));
+        QCOMPARE(DeviceDump::dump(*d), DeviceDump::dump(alone));
+        QVERIFY(DeviceDump::dump(a) != DeviceDump::dump(alone));
+    }
+
+    // A template changed on disk during a bulk job is read again: same size, newer time; broken;
+    // mended. Devices made before keep what they were made from.
+    void bulkSeesChangedTemplate()
+    {
+        const auto tpl = [](const char *def) {
+            return vx("<a tipo='unsigned' storage_size='1' descricao='A' tag='a' default='" +
+                      QByteArray(def) + "'/>");
+        };
+        const auto value = [](const Equipamento &e) { return e.GetGroup(0).vars[0]->GetValueAsString(); };
+        const QString path = write("muda.eqp", tpl("7"));
+        const TemplateCache::Scope scope;
+        Equipamento a;
+        QVERIFY(a.LoadTemplate(path, true));
+
+        write("muda.eqp", tpl("9"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        f.close();
+        Equipamento b;
+        QVERIFY(b.LoadTemplate(path, true));
+        QCOMPARE(value(b), QStringLiteral("9"));
+
+        write("muda.eqp", "<equip");
+        Equipamento c;
+        QVERIFY(!c.LoadTemplate(path, true));
+        QVERIFY(c.LoadError().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(c.GetGroupCount(), 0u);
+
+        write("muda.eqp", tpl("15"));
+        Equipamento d;
+        QVERIFY2(d.LoadTemplate(path, true), qPrintable(d.LoadError()));
+        QCOMPARE(value(d), QStringLiteral("15"));
+        QCOMPARE(value(a), QStringLiteral("7"));
     }
 
     void incrementCopies()

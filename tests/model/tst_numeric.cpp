@@ -114,7 +114,7 @@ void TestNumeric::baseAttributes()
     QCOMPARE(var->GetDescricao(), QStringLiteral("Tempo"));
     QCOMPARE(var->GetUnidade(), QStringLiteral("s"));
     QCOMPARE(var->GetInfo(), QStringLiteral("Atraso"));
-    QCOMPARE(var->tag, QStringLiteral("tmp"));
+    QCOMPARE(var->GetTag(), QStringLiteral("tmp"));
     QCOMPARE(var->GetDefaultText(), QStringLiteral("3"));
     QVERIFY(var->IsDefault());
 

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <functional>
 
 using BufferOp = std::function<void(VxBuffer &)>;
@@ -405,6 +406,13 @@ void TestVxBuffer::indexedFindEntry()
             };
             const QString scanned = outcome(buf);
             buf.IndexEntries(wanted);
+            QCOMPARE(outcome(buf), scanned);
+            buf.DropIndex();
+            // The same with the next name guessed: its own slot, another one or none.
+            const auto own = std::find(wanted.begin(), wanted.end(), name) - wanted.begin();
+            const uint32_t guess = rng.bounded(2) ? uint32_t(own) : rng.bounded(uint32_t(wanted.size()) + 2);
+            buf.IndexEntries(VxBuffer::PrepareNames(wanted));
+            buf.ExpectEntry(guess);
             QCOMPARE(outcome(buf), scanned);
             buf.DropIndex();
         }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 
 #include <functional>
 
@@ -152,6 +153,43 @@ private Q_SLOTS:
         QVERIFY(!back->At(0)->equips.At(1)->hasAddress);
         // Saving what was loaded gives the same bytes.
         QCOMPARE(ProjectFile::ToBytes(*back), bytes);
+    }
+
+    // Texts go in as the stream writer escapes them, whatever they hold, and come back the same.
+    void textsAsTheStreamWriterWrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("accents") << QStringLiteral("Operação Çédille ñ");
+        QTest::newRow("markup") << QStringLiteral("a<b>&c\"d'e;&amp;");
+        QTest::newRow("whitespace") << QStringLiteral("a\tb\nc\rd  e");
+        QTest::newRow("C1 and no-break space") << QStringLiteral("x\u0085y\u00A0z\u009F");
+        QTest::newRow("astral") << QStringLiteral("sala \U0001F642 fim");
+        QTest::newRow("private use and FFFD") << QStringLiteral("\uE000\uFFFD");
+        QTest::newRow("empty") << QString();
+    }
+    void textsAsTheStreamWriterWrites()
+    {
+        QFETCH(QString, text);
+        QByteArray element;
+        QXmlStreamWriter w(&element);
+        w.writeStartElement(QStringLiteral("a"));
+        w.writeAttribute(QStringLiteral("v"), text);
+        w.writeEndElement();
+        const QByteArray escaped = element.mid(6, element.size() - 9); // <a v="...."/>
+        QVERIFY(element.startsWith("<a v=\"") && element.endsWith("\"/>"));
+
+        Projeto p;
+        rede(p, text).equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 5, text));
+        const QByteArray bytes = ProjectFile::ToBytes(p);
+        QVERIFY(bytes.contains(QByteArray(" nome=\"" + escaped + "\" dll=")));
+        QVERIFY(bytes.contains(QByteArray(" local=\"" + escaped + "\" id=")));
+
+        const QString path = tmp.filePath("textos.pjc");
+        ProjectFile::Save(path, p);
+        QCOMPARE(readAll(path), bytes);
+        const auto back = ProjectFile::Load(path, nullptr);
+        QCOMPARE(back->At(0)->nome, text);
+        QCOMPARE(back->At(0)->equips.At(0)->local, text);
     }
 
     // Attribute order, no indentation, the literal declaration, escaping, and characters XML 1.0
