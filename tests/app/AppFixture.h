@@ -4,8 +4,10 @@
 // modal dialogs driven by object type as they open.
 #include "app/RedesModel.h"
 #include "app/TMainForm.h"
+#include "comm/PluginRegistry.h"
 #include "common/Folders.h"
 #include "dialogs/Mensagens.h"
+#include "project/Rede.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -153,5 +155,24 @@ inline TMainForm::Opcoes opcoesDeTeste()
     // One catalogue serves every window of the test process.
     o.destruirCatalogo = false;
     return o;
+}
+// Shows a window and waits until it is active; the bound only limits a hang on a loaded machine.
+inline bool ativa(QWidget &janela)
+{
+    janela.show();
+    janela.activateWindow();
+    return QTest::qWaitForWindowActive(&janela, 60000);
+}
+
+// A new network of the simulator, with the plug-in's default settings, added to the window's tree.
+inline QModelIndex novaRedeSimulador(TMainForm &j, const QString &nome)
+{
+    auto r = std::make_unique<Rede>();
+    r->dll = QStringLiteral("libsimulador.so");
+    r->desc = QStringLiteral("Simulador");
+    r->nome = nome;
+    r->comm = j.registry().CreateInterfaceFor(r->dll);
+    j.registry().ApplyDefaultConfigs(r->dll, r->configs, r->comm.get());
+    return j.modelo()->adicionarRede(std::move(r));
 }
 } // namespace AppFixture

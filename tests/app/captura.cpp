@@ -1,5 +1,6 @@
 // Draws the main window with a small simulated project into a PNG, for the README.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x800x24" build/tests/tavix_captura docs/screenshot.png
+#include "AppFixture.h"
 #include "app/RedesModel.h"
 #include "app/RedesView.h"
 #include "app/TMainForm.h"
@@ -18,17 +19,6 @@
 
 namespace
 {
-QModelIndex rede(TMainForm &j, const QString &nome)
-{
-    auto r = std::make_unique<Rede>();
-    r->dll = QStringLiteral("libsimulador.so");
-    r->desc = QStringLiteral("Simulador");
-    r->nome = nome;
-    r->comm = j.registry().CreateInterfaceFor(r->dll);
-    j.registry().ApplyDefaultConfigs(r->dll, r->configs, r->comm.get());
-    return j.modelo()->adicionarRede(std::move(r));
-}
-
 QModelIndex equip(TMainForm &j, const QModelIndex &node, const QString &modelo, int end, const QString &local)
 {
     auto e = std::make_unique<Equipamento>();
@@ -57,11 +47,11 @@ int main(int argc, char **argv)
     opcoes.instanciaUnica = false;
     opcoes.atualizarTemplates = false;
     TMainForm j(opcoes);
-    const QModelIndex terreo = rede(j, QStringLiteral("Térreo"));
+    const QModelIndex terreo = AppFixture::novaRedeSimulador(j, QStringLiteral("Térreo"));
     equip(j, terreo, QStringLiteral("FC10_v1.eqp"), 1, QStringLiteral("Sala de reuniões"));
     const QModelIndex foco = equip(j, terreo, QStringLiteral("FC10_v1.eqp"), 2, QStringLiteral("Recepção"));
     equip(j, terreo, QStringLiteral("CC400_v4.eqp"), -1, QString());
-    const QModelIndex cobertura = rede(j, QStringLiteral("Cobertura"));
+    const QModelIndex cobertura = AppFixture::novaRedeSimulador(j, QStringLiteral("Cobertura"));
     equip(j, cobertura, QStringLiteral("CC400_v3.eqp"), 5, QStringLiteral("Casa de máquinas"));
     // An edited value: red on its page.
     j.modelo()->equipDe(foco)->GetGroup(0).vars.at(1)->SetValueAsString(QStringLiteral("Recepção"));

@@ -1,6 +1,7 @@
 // The Modbus plug-in's dialogs, answered by object name as a person would.
 #include "ModbusTestKit.h"
 #include "TestMain.h"
+#include "TituloCabe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,16 +40,6 @@ void whenShown(const QString &name, std::function<void(QDialog *)> answer)
 void clickOk(QDialog *dialog)
 {
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-}
-// A title bar shows the whole title when the window leaves it this much beside its icon and
-// buttons (the title in the bold system title font).
-bool tituloCabe(const QDialog *dialog)
-{
-    QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    fonte.setBold(true);
-    const int texto = QFontMetrics(fonte).horizontalAdvance(dialog->windowTitle());
-    qInfo("%s: %d pixels wide, title %d", qPrintable(dialog->objectName()), dialog->width(), texto);
-    return dialog->width() >= texto + 120;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The simulator's dialogs, answered by object name as a person would.
 #include "SimuladorAbi.h"
 #include "TestMain.h"
+#include "TituloCabe.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,16 +32,6 @@ void whenShown(const QString &name, std::function<void(QDialog *)> answer)
         if (dialog->isVisible()) dialog->reject();
     });
     timer->start();
-}
-// A title bar shows the whole title when the window leaves it this much beside its icon and
-// buttons (the title in the bold system title font).
-bool tituloCabe(const QDialog *dialog)
-{
-    QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    fonte.setBold(true);
-    const int texto = QFontMetrics(fonte).horizontalAdvance(dialog->windowTitle());
-    qInfo("%s: %d pixels wide, title %d", qPrintable(dialog->objectName()), dialog->width(), texto);
-    return dialog->width() >= texto + 120;
 }
 } // namespace
 

@@ -112,13 +112,6 @@ class TstBuscaDesfazer : public QObject
     std::unique_ptr<TMainForm> j;
     QString projeto;
 
-    static bool ativa(QWidget &janela)
-    {
-        janela.show();
-        janela.activateWindow();
-        return QTest::qWaitForWindowActive(&janela, 60000);
-    }
-
     // A fresh window on the demonstration project, the device focused.
     Equipamento *abrir(int equip)
     {

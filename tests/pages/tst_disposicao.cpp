@@ -29,17 +29,6 @@ using namespace AppFixture;
 
 namespace
 {
-QModelIndex novaRede(TMainForm &j, const QString &nome)
-{
-    auto r = std::make_unique<Rede>();
-    r->dll = QStringLiteral("libsimulador.so");
-    r->desc = QStringLiteral("Simulador");
-    r->nome = nome;
-    r->comm = j.registry().CreateInterfaceFor(r->dll);
-    j.registry().ApplyDefaultConfigs(r->dll, r->configs, r->comm.get());
-    return j.modelo()->adicionarRede(std::move(r));
-}
-
 QModelIndex novoEquip(TMainForm &j, const QModelIndex &rede, const QString &modelo)
 {
     auto e = std::make_unique<Equipamento>();
@@ -98,13 +87,6 @@ class TstDisposicao : public QObject
     Pasta pasta;
     Caixas caixas;
 
-    static bool ativa(QWidget &janela)
-    {
-        janela.show();
-        janela.activateWindow();
-        return QTest::qWaitForWindowActive(&janela, 60000);
-    }
-
     static QScrollArea *mostrarPagina(TMainForm &j, int p)
     {
         j.tbEquip()->setCurrentIndex(p);
@@ -140,7 +122,7 @@ private Q_SLOTS:
         TMainForm j(opcoesDeTeste());
         if (minima) j.resize(j.minimumSize());
         QVERIFY(ativa(j));
-        const QModelIndex e = novoEquip(j, novaRede(j, QStringLiteral("R")), modelo);
+        const QModelIndex e = novoEquip(j, novaRedeSimulador(j, QStringLiteral("R")), modelo);
         QVERIFY(e.isValid());
         j.vtRedes()->setCurrentIndex(e);
         QVERIFY(j.tbEquip()->count() > 0);
@@ -163,7 +145,8 @@ private Q_SLOTS:
     {
         TMainForm j(opcoesDeTeste());
         QVERIFY(ativa(j));
-        const QModelIndex e = novoEquip(j, novaRede(j, QStringLiteral("R")), QStringLiteral("Longos.eqp"));
+        const QModelIndex e =
+            novoEquip(j, novaRedeSimulador(j, QStringLiteral("R")), QStringLiteral("Longos.eqp"));
         j.vtRedes()->setCurrentIndex(e);
         Equipamento *equip = j.modelo()->equipDe(e);
         QScrollArea *pagina = mostrarPagina(j, 0);
@@ -251,7 +234,7 @@ private Q_SLOTS:
         TMainForm j(opcoesDeTeste());
         QVERIFY(ativa(j));
         const QString longa = QStringLiteral("Rede do terceiro pavimento, ala norte, quadro elétrico 7");
-        const QModelIndex rede = novaRede(j, longa);
+        const QModelIndex rede = novaRedeSimulador(j, longa);
         const QModelIndex e = novoEquip(j, rede, QStringLiteral("Longos.eqp"));
         j.vtRedes()->expandAll();
         QCoreApplication::processEvents();
@@ -272,7 +255,7 @@ private Q_SLOTS:
     {
         TMainForm j(opcoesDeTeste());
         QVERIFY(ativa(j));
-        j.vtRedes()->setCurrentIndex(novaRede(j, QStringLiteral("R")));
+        j.vtRedes()->setCurrentIndex(novaRedeSimulador(j, QStringLiteral("R")));
         QStringList vistos;
         Roteiro r;
         r << [&](QWidget *w) {

@@ -237,14 +237,6 @@ class TstPaginasJanela : public QObject
     Pasta pasta;
     Caixas caixas;
 
-    static bool ativa(QWidget &janela)
-    {
-        janela.show();
-        janela.activateWindow();
-        // The bound only limits a hang on a loaded machine.
-        return QTest::qWaitForWindowActive(&janela, 60000);
-    }
-
     QModelIndex adicionarEquip(TMainForm &j, const QString &modelo, const QString &firmware)
     {
         Roteiro r;
