@@ -28,11 +28,12 @@ fail() {
     done
   fi
   [ -s "${tmp:-/nonexistent}/tavix.log" ] && { echo "saída do programa:" >&2; cat "$tmp/tavix.log" >&2; }
+  [ -s "${tmp:-/nonexistent}/xvfb.log" ] && { echo "saída do Xvfb:" >&2; cat "$tmp/xvfb.log" >&2; }
   exit 1
 }
 
 # Missing tools fail the test: a check that cannot run must not pass.
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xauth xdotool python3; do
   command -v "$tool" >/dev/null || fail "'$tool' não está instalado (bash scripts/setup.sh)"
 done
 if [ -n "$capturas" ]; then
@@ -146,12 +147,44 @@ foto() {
 }
 
 # A display the server picks itself (-displayfd): free, and written only once it accepts clients.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-ate 30 test -s "$tmp/display" || { cat "$tmp/xvfb.log" >&2; fail "o Xvfb não iniciou"; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# It admits only holders of a cookie of our own, handed to every client through XAUTHORITY: access
+# never rests on the host's rules or on a HOME, and a server that is not ours is told apart (it
+# would let in a client without the cookie, or refuse one with it). No reset when the last client
+# leaves (xdotool comes and goes), so no connection can meet a server half-way through a reset.
+# When the display it got turns out not to be its own, the server is started again on a display
+# picked at random from a high range.
+export XAUTHORITY="$tmp/Xauthority"
+cookie=$(mcookie 2>/dev/null || od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+[ "${#cookie}" -eq 32 ] || fail "cookie do Xvfb"
+: >"$tmp/xvfb.auth"
+xauth -q -f "$tmp/xvfb.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth (arquivo do Xvfb)"
+nosso() {
+  xdotool getdisplaygeometry >/dev/null 2>&1 &&
+    ! XAUTHORITY=/dev/null xdotool getdisplaygeometry >/dev/null 2>&1
+}
+for tentativa in 1 2 3; do
+  rm -f "$tmp/display" "$XAUTHORITY"
+  numero=()
+  [ "$tentativa" -gt 1 ] && numero=(":$((200 + RANDOM % 700))")
+  exec 3>"$tmp/display"
+  Xvfb "${numero[@]}" -displayfd 3 -auth "$tmp/xvfb.auth" -noreset -nolisten tcp -screen 0 1280x800x24 \
+    >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  ate 30 test -s "$tmp/display" || { kill -0 "$xvfb_pid" 2>/dev/null && fail "o Xvfb não iniciou"; }
+  if [ -s "$tmp/display" ]; then
+    export DISPLAY=":$(head -n1 "$tmp/display")"
+    : >"$XAUTHORITY"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth (arquivo dos clientes)"
+    nosso && break
+  fi
+  echo "o Xvfb não obteve um display próprio (${DISPLAY:-nenhum}, tentativa $tentativa):" >&2
+  cat "$tmp/xvfb.log" >&2
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  [ "$tentativa" -eq 3 ] && fail "nenhum display próprio para o Xvfb"
+done
 # The pointer away from the windows: keys go where the focus was given, never under the pointer.
 xdotool mousemove 0 0
 
@@ -191,12 +224,26 @@ EOF2
 original="$tmp/simulador-original.xml"
 cp "$sim" "$original"
 # xcb instead of the offscreen platform the other tests use: real windows, real key events.
-(cd "$tmp/programa" &&
-  exec env QT_QPA_PLATFORM=xcb HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" \
-    XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share" \
-    ./tavix >"$tmp/tavix.log" 2>&1) &
-tavix_pid=$!
-
+ambiente=(QT_QPA_PLATFORM=xcb HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run"
+  XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share")
+# The program's own environment reaches the server before the program is judged on it.
+env "${ambiente[@]}" xdotool getdisplaygeometry >/dev/null 2>&1 ||
+  fail "um cliente com o ambiente do programa não conecta ao Xvfb em $DISPLAY"
+janelaOuFim() { existe "$Principal" || ! rodando; }
+for tentativa in 1 2 3; do
+  (cd "$tmp/programa" && exec env "${ambiente[@]}" ./tavix >"$tmp/tavix.log" 2>&1) &
+  tavix_pid=$!
+  ate "$Prazo" janelaOuFim
+  rodando && break
+  # Gone before its window: what it said goes to the log, and it is started again (a program that
+  # never opens still fails the test on the third start).
+  wait "$tavix_pid"
+  echo "o programa terminou antes de abrir a janela (código $?, início $tentativa):" >&2
+  cat "$tmp/tavix.log" >&2
+  tavix_pid=""
+  [ "$tentativa" -eq 3 ] && fail "o programa não abriu"
+  sleep 1
+done
 esperar "$Principal" "o programa não abriu"
 esperarTitulo '^Tavix 1\.23' "início sem projeto"
 foto 1-primeira-execucao
