@@ -86,7 +86,7 @@ bool check(const QByteArray &bytes, const QString &fileName, QString *error, int
     return true;
 }
 
-bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error, int maxDepth)
+bool readBytes(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -110,7 +110,15 @@ bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *
         if (error) *error = QStringLiteral("Erro ao ler o arquivo '%1'").arg(shown);
         return false;
     }
-    if (!check(data, shown, error, maxDepth)) return false;
+    *bytes = std::move(data);
+    return true;
+}
+
+bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error, int maxDepth)
+{
+    QByteArray data;
+    if (!readBytes(path, maxBytes, &data, error)) return false;
+    if (!check(data, QDir::toNativeSeparators(path), error, maxDepth)) return false;
     if (bytes) *bytes = std::move(data);
     return true;
 }

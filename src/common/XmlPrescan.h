@@ -20,6 +20,9 @@ constexpr int MaxAttributes = 1024; // per element
 // Checks bytes already in memory; `fileName` only appears in the reason.
 bool check(const QByteArray &bytes, const QString &fileName, QString *error, int maxDepth = MaxDepth);
 
+// Reads the file (at most maxBytes), unchecked: for a caller that checks the bytes itself.
+bool readBytes(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error);
+
 // Reads the file (at most maxBytes) and checks it.
 bool readFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *error,
               int maxDepth = MaxDepth);

@@ -350,8 +350,13 @@ std::shared_ptr<const VxBuffer::EntryNames> Equipamento::nomesEntradas() const
 
 void Equipamento::MarcarDanificado(const QString &reason, const QString &storedText)
 {
+    MarcarDanificado(reason, storedText.toUtf8());
+}
+
+void Equipamento::MarcarDanificado(const QString &reason, const QByteArray &storedUtf8)
+{
     motivoDanificado = reason.isEmpty() ? MsgDanificado : reason;
-    dadosGuardados = storedText;
+    dadosGuardados = storedUtf8;
     LoadDefaults();
 }
 
@@ -369,6 +374,17 @@ QString Equipamento::GetDataText()
 }
 
 bool Equipamento::SetDataText(const QString &text, QString *rejected)
+{
+    VxBuffer buf;
+    if (!buf.FromHexStrict(text)) {
+        LoadDefaults();
+        if (rejected) *rejected = MsgTextoHexadecimal;
+        return false;
+    }
+    return DecodeData(buf, rejected);
+}
+
+bool Equipamento::SetDataHex(QByteArrayView text, QString *rejected)
 {
     VxBuffer buf;
     if (!buf.FromHexStrict(text)) {

@@ -100,6 +100,8 @@ public:
     QString GetDataText();
     // Decodes hexadecimal text; text that is not pairs of hex digits is turned down too.
     [[nodiscard]] bool SetDataText(const QString &text, QString *rejected = nullptr);
+    // The same from Latin-1 text (a view of a file's bytes).
+    [[nodiscard]] bool SetDataHex(QByteArrayView text, QString *rejected = nullptr);
     // target.DecodeData(source.EncodeData()) for devices of the same id_equip and v_dados;
     // false (nothing done) when they differ.
     static bool CopyData(Equipamento &source, Equipamento &target);
@@ -121,9 +123,12 @@ public:
     // kept verbatim so that a save writes it back unchanged.
     bool Danificado() const { return !motivoDanificado.isEmpty(); }
     const QString &MotivoDanificado() const { return motivoDanificado; }
-    const QString &DadosGuardados() const { return dadosGuardados; }
+    QString DadosGuardados() const { return QString::fromUtf8(dadosGuardados); }
+    // The same text in UTF-8, as it is kept: a stored block can be most of a large project.
+    const QByteArray &DadosGuardadosUtf8() const { return dadosGuardados; }
     // Marks the device damaged (reason must not be empty) and gives it its defaults.
     void MarcarDanificado(const QString &reason, const QString &storedText);
+    void MarcarDanificado(const QString &reason, const QByteArray &storedUtf8);
 
     QString nome_equip;
     uint32_t id_equip = 0;
@@ -161,5 +166,5 @@ private:
     QString templatePath;
     mutable std::shared_ptr<const VxBuffer::EntryNames> m_nomesEntradas;
     QString motivoDanificado;
-    QString dadosGuardados;
+    QByteArray dadosGuardados;
 };

@@ -48,6 +48,11 @@ int hexValue(QChar c)
     return -1;
 }
 
+int hexValue(char c)
+{
+    return hexValue(QChar(QLatin1Char(c)));
+}
+
 uint32_t floatBits(float v)
 {
     uint32_t bits;
@@ -523,7 +528,8 @@ void VxBuffer::AppendHex(QByteArray &out) const
     for (uint32_t i = 0; i < size; ++i, p += 2)
         std::memcpy(p, pairs[data[i]].data(), 2);
 }
-void VxBuffer::FromHex(const QString &text)
+template <class Text>
+void VxBuffer::fromHex(const Text &text)
 {
     Clear(); // drops the index too
     const qsizetype pairs = text.size() / 2;
@@ -541,11 +547,32 @@ void VxBuffer::FromHex(const QString &text)
     }
 }
 
-bool VxBuffer::FromHexStrict(const QString &text)
+template <class Text>
+bool VxBuffer::fromHexStrict(const Text &text)
 {
     if (text.size() % 2 != 0) return false;
-    for (QChar c : text)
-        if (hexValue(c) < 0) return false;
-    FromHex(text);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (hexValue(text[i]) < 0) return false;
+    fromHex(text);
     return true;
+}
+
+void VxBuffer::FromHex(const QString &text)
+{
+    fromHex(text);
+}
+
+void VxBuffer::FromHex(QByteArrayView text)
+{
+    fromHex(text);
+}
+
+bool VxBuffer::FromHexStrict(const QString &text)
+{
+    return fromHexStrict(text);
+}
+
+bool VxBuffer::FromHexStrict(QByteArrayView text)
+{
+    return fromHexStrict(text);
 }

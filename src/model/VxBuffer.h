@@ -122,13 +122,20 @@ public:
     // On an empty buffer: converts pairs of hex digits from the start, stopping at the first
     // pair that is not two digits; size is length / 2 and unconverted bytes are zero.
     void FromHex(const QString &text);
+    // The same from Latin-1 text.
+    void FromHex(QByteArrayView text);
     // Strict form for callers that must refuse bad text: true only when the whole text is
     // pairs of hex digits (the buffer is then filled as by FromHex).
     bool FromHexStrict(const QString &text);
+    bool FromHexStrict(QByteArrayView text);
 
 private:
     struct EntryIndex;
     bool scanForEntry(const QString &name);
+    template <class Text>
+    void fromHex(const Text &text);
+    template <class Text>
+    bool fromHexStrict(const Text &text);
 
     std::unique_ptr<EntryIndex> index;
     uint32_t size = 0;

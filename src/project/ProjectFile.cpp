@@ -34,11 +34,12 @@ namespace
 
 const QString AttrConfigs = QStringLiteral("configs");
 
-// The attributes of one element of the project file, as the stream reader gave them.
+// The attributes of one element of the project file, as the stream reader gave them, and the
+// hex digits of its "configs" when they were taken out of the parse (a view of the file's bytes).
 class Elemento
 {
 public:
-    explicit Elemento(const QXmlStreamReader &reader)
+    explicit Elemento(const QXmlStreamReader &reader, QByteArrayView hexConfigs = {}) : m_hexConfigs(hexConfigs)
     {
         const QXmlStreamAttributes attributes = reader.attributes();
         m_atributos.reserve(static_cast<size_t>(attributes.size()));
@@ -52,6 +53,8 @@ public:
         const QString *value = find(name);
         return value ? *value : QString();
     }
+    // Null unless the digits of "configs" were taken out; the attribute() is then empty.
+    QByteArrayView hexConfigs() const { return m_hexConfigs; }
 
 private:
     const QString *find(const QString &name) const
@@ -61,6 +64,12 @@ private:
         return nullptr;
     }
     std::vector<std::pair<QString, QString>> m_atributos;
+    QByteArrayView m_hexConfigs;
+};
+
+// A value the scan of the bytes took out that the reader did not confirm: the load starts over
+// on the whole bytes.
+struct Desencontro {
 };
 
 [[noreturn]] void falha(const QString &line)
@@ -84,6 +93,11 @@ QString linhaEquip(const QString &nome, const Equipamento &device, const QString
     return QStringLiteral("Equipamento '%1', endereço: %2: %3").arg(nome, textoEndereco(device), reason);
 }
 
+QString motivoImpar(qsizetype digits)
+{
+    return QStringLiteral("'configs' tem um número ímpar de dígitos hexadecimais (%1)").arg(digits);
+}
+
 // Why the text is not strictly pairs of hexadecimal digits; empty when it is.
 QString motivoHex(const QString &text)
 {
@@ -94,8 +108,7 @@ QString motivoHex(const QString &text)
             return QStringLiteral("o caractere '%1' na posição %2 de 'configs' não é hexadecimal")
                 .arg(QString(text[i]), QString::number(i + 1));
     }
-    if (text.size() % 2 != 0)
-        return QStringLiteral("'configs' tem um número ímpar de dígitos hexadecimais (%1)").arg(text.size());
+    if (text.size() % 2 != 0) return motivoImpar(text.size());
     return {};
 }
 
@@ -149,19 +162,29 @@ std::unique_ptr<Equipamento> carregarEquip(const Elemento &element)
         falha(linhaEquip(nome, *device, QStringLiteral("o atributo 'configs' não existe")));
     // A block that cannot be taken leaves the device damaged, not the project closed: it holds
     // its defaults and keeps the stored text, which the next save writes back unchanged.
-    const QString configs = element.attribute(AttrConfigs);
-    reason = motivoHex(configs);
     bool accepted = false;
-    if (reason.isEmpty()) {
+    auto decodificar = [&](auto &&set) {
         try {
-            accepted = device->SetDataText(configs, &reason);
+            accepted = set();
         } catch (const UserError &e) {
             reason = e.message();
         } catch (const std::exception &e) {
             reason = QString::fromUtf8(e.what());
         }
+    };
+    if (const QByteArrayView hex = element.hexConfigs(); !hex.isNull()) {
+        // Hex digits alone, straight from the file's bytes.
+        if (hex.size() % 2 != 0)
+            reason = motivoImpar(hex.size());
+        else
+            decodificar([&] { return device->SetDataHex(hex, &reason); });
+        if (!accepted) device->MarcarDanificado(reason, hex.toByteArray());
+    } else {
+        const QString configs = element.attribute(AttrConfigs);
+        reason = motivoHex(configs);
+        if (reason.isEmpty()) decodificar([&] { return device->SetDataText(configs, &reason); });
+        if (!accepted) device->MarcarDanificado(reason, configs);
     }
-    if (!accepted) device->MarcarDanificado(reason, configs);
     device->modified = false;
     return device;
 }
@@ -187,7 +210,8 @@ Rede &carregarRede(const Elemento &element, const InterfaceFactory &factory, Pro
                                                               .arg(nova->dll)
                                                         : error));
     }
-    nova->configs.FromHex(element.attribute(AttrConfigs));
+    const QByteArrayView hex = element.hexConfigs();
+    nova->configs.FromHex(hex.isNull() ? element.attribute(AttrConfigs) : QString::fromLatin1(hex));
     if (nova->comm) nova->comm->setConfigs(nova->configs);
 
     return projeto.Add(std::move(nova));
@@ -195,9 +219,12 @@ Rede &carregarRede(const Elemento &element, const InterfaceFactory &factory, Pro
 
 // The networks and devices of a project file that passed its pre-scan, streamed: the first
 // "redes" under the root, each element in it a network, the first "equips" in a network, each
-// element in it a device. Other elements, text and comments are passed over.
+// element in it a device. Other elements, text and comments are passed over. With `extraction`,
+// `bytes` is its skeleton and the hex digits it took out come from `original`; each is used only
+// once the reader confirms it, else Desencontro is thrown.
 void carregarProjeto(const QByteArray &bytes, const QString &path, const InterfaceFactory &factory,
-                     Projeto &projeto)
+                     Projeto &projeto, const XmlAttrScan::HexExtraction *extraction = nullptr,
+                     const QByteArray &original = {})
 {
     // Through a device the reader decodes a piece at a time instead of the whole text at once.
     QBuffer device;
@@ -208,21 +235,38 @@ void carregarProjeto(const QByteArray &bytes, const QString &path, const Interfa
     int depth = 0;
     bool inRedes = false, redesSeen = false, inEquips = false, equipsSeen = false;
     Rede *rede = nullptr;
+    qsizetype tag = -1;
+    size_t next = 0;
+    // The digits taken out of this start tag's "configs", once the reader agrees they were there.
+    auto confirmados = [&]() -> QByteArrayView {
+        ++tag;
+        if (!extraction || next >= extraction->values.size() || extraction->values[next].tag != tag) return {};
+        const XmlAttrScan::HexValue &v = extraction->values[next++];
+        const QByteArrayView name(original.constData() + v.nameBegin, v.nameEnd - v.nameBegin);
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if ((next < extraction->values.size() && extraction->values[next].tag == tag) ||
+            reader.qualifiedName() != QString::fromUtf8(name.data(), name.size()) || !attributes.hasAttribute(AttrConfigs) ||
+            !attributes.value(AttrConfigs).isEmpty())
+            throw Desencontro();
+        return QByteArrayView(original.constData() + v.begin, v.end - v.begin);
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::StartElement: {
             ++depth;
+            const QByteArrayView hex = confirmados();
             if (depth == 2 && !redesSeen && reader.name() == QLatin1String("redes")) {
                 inRedes = redesSeen = true;
             } else if (inRedes && depth == 3) {
-                rede = &carregarRede(Elemento(reader), factory, projeto);
+                rede = &carregarRede(Elemento(reader, hex), factory, projeto);
                 equipsSeen = false;
             } else if (rede && depth == 4 && !equipsSeen && reader.name() == QLatin1String("equips")) {
                 inEquips = equipsSeen = true;
             } else if (inEquips && depth == 5) {
-                rede->equips.Add(carregarEquip(Elemento(reader)));
+                rede->equips.Add(carregarEquip(Elemento(reader, hex)));
             }
             break;
+        }
         case QXmlStreamReader::EndElement:
             if (inEquips && depth == 4) inEquips = false;
             if (inRedes && depth == 3) rede = nullptr;
@@ -233,6 +277,7 @@ void carregarProjeto(const QByteArray &bytes, const QString &path, const Interfa
             break;
         }
     }
+    if (extraction && (reader.hasError() || next != extraction->values.size())) throw Desencontro();
     if (reader.hasError())
         throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido,
                                QStringLiteral("Arquivo '%1' (linha %2, coluna %3): XML mal formado")
@@ -326,6 +371,26 @@ void atributoHex(QByteArray &out, const char *name, const VxBuffer *block, Trech
     out += '"';
 }
 
+// Appends ` name="text"` for the stored text of a damaged device: hex digits alone (the usual
+// case, and possibly most of the file) go in as they are and are noted like a block's.
+void atributoGuardado(QByteArray &out, const char *name, const QByteArray &utf8, Trechos *hex)
+{
+    const bool digits = std::all_of(utf8.cbegin(), utf8.cend(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+    if (!digits) {
+        atributo(out, name, QString::fromUtf8(utf8));
+        return;
+    }
+    out += ' ';
+    out += name;
+    out += "=\"";
+    const qsizetype begin = out.size();
+    out += utf8;
+    if (hex && out.size() > begin) hex->push_back({begin, out.size()});
+    out += '"';
+}
+
 // Reads the bytes back as a load would (the same checks, streamed: no document is built) and
 // checks that every network and device is there. The blocks' hex digits (`hex`, in order) are
 // left out of the parse: an attribute value of hex digits alone can change neither the markup
@@ -394,27 +459,71 @@ void conferir(const QByteArray &bytes, const Projeto &projeto, const Trechos &he
 
 } // namespace
 
-std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory)
+namespace
 {
-    // Read and checked whole, then streamed: no document is built, so a large file costs its
-    // bytes and the reader's largest token.
+std::unique_ptr<Projeto> load(const QString &path, const InterfaceFactory &factory, bool takeHex)
+{
+    // Read whole, then checked and streamed: no document is built. The blocks' hex digits are
+    // taken out of what the reader parses and decoded from the file's bytes, so a large file
+    // costs its bytes, its blocks and the reader's largest other token.
     QByteArray bytes;
     QString error;
-    if (!XmlPrescan::readFile(path, XmlPrescan::ProjectMaxBytes, &bytes, &error))
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!XmlPrescan::readBytes(path, XmlPrescan::ProjectMaxBytes, &bytes, &error))
         throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
+    XmlAttrScan::HexExtraction extraction;
+    if (takeHex) extraction = XmlAttrScan::extractHex(bytes, "configs");
+    const bool extracted = !extraction.values.empty();
+    // Taking out digits between an attribute's quotes changes neither the markup nor its depth
+    // or attributes, so the skeleton passes the checks exactly when the file does. A refusal is
+    // told from the whole bytes, so that its line and column are the file's.
+    if (!XmlPrescan::check(extracted ? extraction.skeleton : bytes, shown, &error)) {
+        if (!extracted || !XmlPrescan::check(bytes, shown, &error))
+            throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
+        extraction = {};
+    }
 
-    auto projeto = std::make_unique<Projeto>();
     // Devices of one model share one parse of its template.
     const TemplateCache::Scope templates;
-    try {
-        carregarProjeto(bytes, path, factory, *projeto);
-    } catch (const ProjectLoadError &) {
-        throw;
-    } catch (const std::exception &) {
-        // Whatever else goes wrong is still a failed load, never a half-built project.
-        falha(Guard::currentExceptionText());
+    auto carregar = [&](const XmlAttrScan::HexExtraction *taken) {
+        auto projeto = std::make_unique<Projeto>();
+        try {
+            if (taken)
+                carregarProjeto(taken->skeleton, path, factory, *projeto, taken, bytes);
+            else
+                carregarProjeto(bytes, path, factory, *projeto);
+        } catch (const ProjectLoadError &) {
+            throw;
+        } catch (const Desencontro &) {
+            throw;
+        } catch (const std::exception &) {
+            // Whatever else goes wrong is still a failed load, never a half-built project.
+            falha(Guard::currentExceptionText());
+        }
+        return projeto;
+    };
+    if (!extraction.values.empty()) {
+        try {
+            return carregar(&extraction);
+        } catch (const Desencontro &) {
+            // The scan of the bytes and the reader disagree: the whole bytes, as they are.
+        }
+        extraction = {};
+        if (!XmlPrescan::check(bytes, shown, &error))
+            throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);
     }
-    return projeto;
+    return carregar(nullptr);
+}
+} // namespace
+
+std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory)
+{
+    return load(path, factory, true);
+}
+
+std::unique_ptr<Projeto> LoadWhole(const QString &path, const InterfaceFactory &factory)
+{
+    return load(path, factory, false);
 }
 
 QString AvisoDanificados(const Projeto &projeto)
@@ -481,7 +590,7 @@ QByteArray toBytes(const Projeto &projeto, Trechos *hex)
             atributo(out, "v_dados", QString::number(device.v_dados));
             atributo(out, "tam_bloco", QString::number(tamBloco));
             if (device.Danificado())
-                atributo(out, "configs", device.DadosGuardados());
+                atributoGuardado(out, "configs", device.DadosGuardadosUtf8(), hex);
             else
                 atributoHex(out, "configs", block.get(), hex);
             out += "/>";

@@ -45,6 +45,9 @@ extern const QString MsgTemplateAusente; // the missing-template text, with %1..
 // Failed carries MsgFalhaCarregar + "\n" + a line naming the device (or network), its address
 // and the reason. A null factory gives networks without an interface (tools).
 std::unique_ptr<Projeto> Load(const QString &path, const InterfaceFactory &factory);
+// The same load with the blocks' hex digits parsed along with the rest instead of taken from the
+// bytes around the parse: slower and larger, for checking that both give the same project.
+std::unique_ptr<Projeto> LoadWhole(const QString &path, const InterfaceFactory &factory);
 
 // Writes through SafeFile, the bytes parsed back before the file is replaced; a failure leaves
 // the previous file as it was. Throws UserError (MsgErroSalvar + "\n" + the reason).

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "common/XmlAttrScan.h"
 #include "common/XmlPrescan.h"
 
 #include <QFile>
@@ -65,6 +66,46 @@ private Q_SLOTS:
             QVERIFY2(error.startsWith("Arquivo 'x.eqp' (linha "), qPrintable(error));
             QVERIFY2(error.contains(reason), qPrintable(error));
         }
+    }
+
+    // The values of "configs" that are hex digits alone, found by a scan of the bytes: the
+    // ordinal of their start tag, its name and the digits; markup that only looks like them is
+    // passed over.
+    void extractHex_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("taken");
+        QTest::newRow("quotesAndSpaces")
+            << QByteArray("<a configs=\"0A1b\"><b configs='FF'/><c\n configs = \"12\" x='1'/></a>")
+            << QStringList{"0 a 0A1b", "1 b FF", "2 c 12"};
+        QTest::newRow("notTaken")
+            << QByteArray("<a configs=\"\" x=\"AB\"><b configs=\"0G\"/><b configs=\"&#65;\"/>"
+                          "<c xconfigs='AA' configs2='BB' ns:configs='CC'/></a>")
+            << QStringList{};
+        QTest::newRow("lookalikes")
+            << QByteArray("<?xml version=\"1.0\"?><a><!-- <b configs=\"AA\"/> --><![CDATA[<c configs=\"BB\"/>]]>"
+                          "<?p configs=\"CC\"?><d x='configs=\"DD\" >' y=\"a>b\"/>configs=\"EE\"<e configs=\"EF\"/></a>")
+            << QStringList{"2 e EF"};
+        QTest::newRow("endAndEmptyTags") << QByteArray("<r><a></a><b/><c configs=\"01\"/></r>")
+                                         << QStringList{"3 c 01"};
+        QTest::newRow("cutShort") << QByteArray("<r><c configs=\"01") << QStringList{};
+    }
+    void extractHex()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, taken);
+        const XmlAttrScan::HexExtraction e = XmlAttrScan::extractHex(xml, "configs");
+        QStringList got;
+        QByteArray skeleton = xml;
+        for (auto v = e.values.rbegin(); v != e.values.rend(); ++v) {
+            got.prepend(QStringLiteral("%1 %2 %3")
+                            .arg(QString::number(v->tag), QString::fromUtf8(xml.mid(v->nameBegin, v->nameEnd - v->nameBegin)),
+                                 QString::fromUtf8(xml.mid(v->begin, v->end - v->begin))));
+            skeleton.remove(v->begin, v->end - v->begin);
+        }
+        QCOMPARE(got, taken);
+        // Nothing taken: no copy of the bytes.
+        QCOMPARE(e.skeleton, taken.isEmpty() ? QByteArray() : skeleton);
     }
 
     void sizeCapAndDocument()

@@ -225,6 +225,65 @@ private Q_SLOTS:
                                                                   "B\uFFFD\uFFFD"));
     }
 
+    // The blocks' digits are decoded from the file's bytes, outside the parse; however a file
+    // spells its attributes, and whatever else in it looks like a block, the project is the one
+    // the plain parse gives. Names that are not UTF-8 (a Latin-1 file) make the scan and the
+    // reader disagree, and the load falls back to the plain parse.
+    void blocksOutsideTheParse_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("damaged"); // the CC400's block refused
+        const QByteArray cc = fixtureHex("cc400_v3.hex").toLatin1();
+        QTest::newRow("asSaved") << QByteArray() << QByteArray() << false;
+        QTest::newRow("singleQuotesAndSpaces") << "configs=\"" + cc + "\"" << "configs\n = '" + cc + "'" << false;
+        QTest::newRow("lowerCase") << cc << cc.toLower() << false;
+        QTest::newRow("oddDigits") << cc << cc + "A" << true;
+        QTest::newRow("checksum") << cc << cc.left(cc.size() - 2) + "00" << true;
+        QTest::newRow("lookalikes")
+            << QByteArray("<redes>")
+            << "<!-- <equip configs=\"00\"/> --><![CDATA[<equip configs=\"11\"/>]]><?p configs=\"22\"?>"
+               "<outro configs=\"" +
+                   cc + "\" x='configs=\"33\" >'/>configs=\"44\"<redes>"
+            << false;
+        QTest::newRow("latin1Names") << QByteArray("<?xml version=\"1.0\"?>")
+                                     << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                                   "<!-- equip\xE7\xE3o -->")
+                                     << false;
+    }
+    void blocksOutsideTheParse()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, damaged);
+        Projeto p;
+        Rede &r = rede(p, "Rede", QByteArray("\x01\xAB", 2));
+        r.equips.Add(device("CC400_v3.eqp", fixtureHex("cc400_v3.hex"), 1, "um"));
+        r.equips.Add(device("FC10_v1.eqp", fixtureHex("fc10_v1.hex"), 2, "dois"));
+        const QStringList values = dump(*r.equips.At(1));
+        QByteArray bytes = ProjectFile::ToBytes(p);
+        if (!from.isEmpty()) {
+            QVERIFY(bytes.contains(from));
+            bytes.replace(bytes.indexOf(from), from.size(), to);
+        }
+        if (QTest::currentDataTag() == QLatin1String("latin1Names"))
+            bytes.replace("<equip ", "<equip\xE7\xE3o ").replace("local=\"um\"", "local=\"\xFA\"");
+        const QString path = write("fora.pjc", bytes);
+
+        const auto loaded = ProjectFile::Load(path, nullptr);
+        const auto whole = ProjectFile::LoadWhole(path, nullptr);
+        QCOMPARE(loaded->Count(), 1);
+        QCOMPARE(loaded->At(0)->configs.bytes(), QByteArray("\x01\xAB", 2));
+        QCOMPARE(loaded->At(0)->equips.Count(), 2u);
+        QCOMPARE(loaded->At(0)->equips.At(0)->Danificado(), damaged);
+        QCOMPARE(dump(*loaded->At(0)->equips.At(1)), values);
+        QCOMPARE(ProjectFile::AvisoDanificados(*loaded), ProjectFile::AvisoDanificados(*whole));
+        QCOMPARE(ProjectFile::ToBytes(*loaded), ProjectFile::ToBytes(*whole));
+        if (damaged) QCOMPARE(loaded->At(0)->equips.At(0)->DadosGuardadosUtf8(), to);
+        if (QTest::currentDataTag() == QLatin1String("latin1Names"))
+            QCOMPARE(loaded->At(0)->equips.At(0)->local, QStringLiteral("\u00FA"));
+    }
+
     void missingRedes()
     {
         const auto p = ProjectFile::Load(
