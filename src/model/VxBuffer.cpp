@@ -528,8 +528,7 @@ void VxBuffer::AppendHex(QByteArray &out) const
     for (uint32_t i = 0; i < size; ++i, p += 2)
         std::memcpy(p, pairs[data[i]].data(), 2);
 }
-template <class Text>
-void VxBuffer::fromHex(const Text &text)
+template <class Text> void VxBuffer::fromHex(const Text &text)
 {
     Clear(); // drops the index too
     const qsizetype pairs = text.size() / 2;
@@ -547,8 +546,7 @@ void VxBuffer::fromHex(const Text &text)
     }
 }
 
-template <class Text>
-bool VxBuffer::fromHexStrict(const Text &text)
+template <class Text> bool VxBuffer::fromHexStrict(const Text &text)
 {
     if (text.size() % 2 != 0) return false;
     for (qsizetype i = 0; i < text.size(); ++i)

@@ -132,10 +132,8 @@ public:
 private:
     struct EntryIndex;
     bool scanForEntry(const QString &name);
-    template <class Text>
-    void fromHex(const Text &text);
-    template <class Text>
-    bool fromHexStrict(const Text &text);
+    template <class Text> void fromHex(const Text &text);
+    template <class Text> bool fromHexStrict(const Text &text);
 
     std::unique_ptr<EntryIndex> index;
     uint32_t size = 0;

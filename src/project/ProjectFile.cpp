@@ -39,7 +39,8 @@ const QString AttrConfigs = QStringLiteral("configs");
 class Elemento
 {
 public:
-    explicit Elemento(const QXmlStreamReader &reader, QByteArrayView hexConfigs = {}) : m_hexConfigs(hexConfigs)
+    explicit Elemento(const QXmlStreamReader &reader, QByteArrayView hexConfigs = {})
+        : m_hexConfigs(hexConfigs)
     {
         const QXmlStreamAttributes attributes = reader.attributes();
         m_atributos.reserve(static_cast<size_t>(attributes.size()));
@@ -240,13 +241,14 @@ void carregarProjeto(const QByteArray &bytes, const QString &path, const Interfa
     // The digits taken out of this start tag's "configs", once the reader agrees they were there.
     auto confirmados = [&]() -> QByteArrayView {
         ++tag;
-        if (!extraction || next >= extraction->values.size() || extraction->values[next].tag != tag) return {};
+        if (!extraction || next >= extraction->values.size() || extraction->values[next].tag != tag)
+            return {};
         const XmlAttrScan::HexValue &v = extraction->values[next++];
         const QByteArrayView name(original.constData() + v.nameBegin, v.nameEnd - v.nameBegin);
         const QXmlStreamAttributes attributes = reader.attributes();
         if ((next < extraction->values.size() && extraction->values[next].tag == tag) ||
-            reader.qualifiedName() != QString::fromUtf8(name.data(), name.size()) || !attributes.hasAttribute(AttrConfigs) ||
-            !attributes.value(AttrConfigs).isEmpty())
+            reader.qualifiedName() != QString::fromUtf8(name.data(), name.size()) ||
+            !attributes.hasAttribute(AttrConfigs) || !attributes.value(AttrConfigs).isEmpty())
             throw Desencontro();
         return QByteArrayView(original.constData() + v.begin, v.end - v.begin);
     };
@@ -475,8 +477,9 @@ std::unique_ptr<Projeto> load(const QString &path, const InterfaceFactory &facto
     if (takeHex) extraction = XmlAttrScan::extractHex(bytes, "configs");
     const bool extracted = !extraction.values.empty();
     // Taking out digits between an attribute's quotes changes neither the markup nor its depth
-    // or attributes, so the skeleton passes the checks exactly when the file does. A refusal is
-    // told from the whole bytes, so that its line and column are the file's.
+    // or attributes: once the reader has confirmed every value taken out (below), the skeleton
+    // passes the checks exactly when the file does. A refusal is told from the whole bytes, so
+    // that its line and column are the file's.
     if (!XmlPrescan::check(extracted ? extraction.skeleton : bytes, shown, &error)) {
         if (!extracted || !XmlPrescan::check(bytes, shown, &error))
             throw ProjectLoadError(ProjectLoadError::InvalidFile, MsgArquivoInvalido, error);

@@ -78,16 +78,18 @@ private Q_SLOTS:
         QTest::newRow("quotesAndSpaces")
             << QByteArray("<a configs=\"0A1b\"><b configs='FF'/><c\n configs = \"12\" x='1'/></a>")
             << QStringList{"0 a 0A1b", "1 b FF", "2 c 12"};
-        QTest::newRow("notTaken")
-            << QByteArray("<a configs=\"\" x=\"AB\"><b configs=\"0G\"/><b configs=\"&#65;\"/>"
-                          "<c xconfigs='AA' configs2='BB' ns:configs='CC'/></a>")
-            << QStringList{};
+        QTest::newRow("notTaken") << QByteArray(
+                                         "<a configs=\"\" x=\"AB\"><b configs=\"0G\"/><b configs=\"&#65;\"/>"
+                                         "<c xconfigs='AA' configs2='BB' ns:configs='CC'/></a>")
+                                  << QStringList{};
         QTest::newRow("lookalikes")
-            << QByteArray("<?xml version=\"1.0\"?><a><!-- <b configs=\"AA\"/> --><![CDATA[<c configs=\"BB\"/>]]>"
-                          "<?p configs=\"CC\"?><d x='configs=\"DD\" >' y=\"a>b\"/>configs=\"EE\"<e configs=\"EF\"/></a>")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?><a><!-- <b configs=\"AA\"/> --><![CDATA[<c configs=\"BB\"/>]]>"
+                   "<?p configs=\"CC\"?><d x='configs=\"DD\" >' y=\"a>b\"/>configs=\"EE\"<e "
+                   "configs=\"EF\"/></a>")
             << QStringList{"2 e EF"};
-        QTest::newRow("endAndEmptyTags") << QByteArray("<r><a></a><b/><c configs=\"01\"/></r>")
-                                         << QStringList{"3 c 01"};
+        QTest::newRow("endAndEmptyTags")
+            << QByteArray("<r><a></a><b/><c configs=\"01\"/></r>") << QStringList{"3 c 01"};
         QTest::newRow("cutShort") << QByteArray("<r><c configs=\"01") << QStringList{};
     }
     void extractHex()
@@ -99,7 +101,8 @@ private Q_SLOTS:
         QByteArray skeleton = xml;
         for (auto v = e.values.rbegin(); v != e.values.rend(); ++v) {
             got.prepend(QStringLiteral("%1 %2 %3")
-                            .arg(QString::number(v->tag), QString::fromUtf8(xml.mid(v->nameBegin, v->nameEnd - v->nameBegin)),
+                            .arg(QString::number(v->tag),
+                                 QString::fromUtf8(xml.mid(v->nameBegin, v->nameEnd - v->nameBegin)),
                                  QString::fromUtf8(xml.mid(v->begin, v->end - v->begin))));
             skeleton.remove(v->begin, v->end - v->begin);
         }

@@ -236,7 +236,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("damaged"); // the CC400's block refused
         const QByteArray cc = fixtureHex("cc400_v3.hex").toLatin1();
         QTest::newRow("asSaved") << QByteArray() << QByteArray() << false;
-        QTest::newRow("singleQuotesAndSpaces") << "configs=\"" + cc + "\"" << "configs\n = '" + cc + "'" << false;
+        QTest::newRow("singleQuotesAndSpaces") << "configs=\"" + cc + "\""
+                                               << "configs\n = '" + cc + "'" << false;
         QTest::newRow("lowerCase") << cc << cc.toLower() << false;
         QTest::newRow("oddDigits") << cc << cc + "A" << true;
         QTest::newRow("checksum") << cc << cc.left(cc.size() - 2) + "00" << true;
