@@ -1,5 +1,6 @@
 // Reads a simulated network of 100 devices with 4 KB blocks (2 ms per plug-in call) in the
-// operations dialog and prints what the runner costs beside the plug-in's own time.
+// operations dialog and prints what the runner costs beside the plug-in's own time, per run and
+// the median of the runs:  bench_operacoes [BIN_DIR [RUNS]]
 #include "TestMain.h"
 #include "comm/CommHandle.h"
 #include "comm/InterfaceConfigs.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -50,7 +52,8 @@ int main(int argc, char **argv)
     TavixTest::prepareEnvironment();
     QApplication app(argc, argv);
     QTemporaryDir pasta;
-    const QString bin = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAVIX_BIN_DIR);
+    const QString bin =
+        argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAVIX_BIN_DIR);
     QDir(pasta.path()).mkpath(QStringLiteral("Equipamentos"));
     Folders::setProgramDir(pasta.path());
     Folders::setDataDir(pasta.path());
@@ -110,36 +113,47 @@ int main(int argc, char **argv)
     const double decodificacao = double(parte.nsecsElapsed()) / 1e7;
     std::printf("por equipamento: modelo %.2f ms, decodificação %.2f ms\n", carga, decodificacao);
 
-    QElapsedTimer relogio;
-    int64_t totalNs = 0;
-    int64_t pluginNs = 0;
-    std::vector<bool> ok;
-    {
-        TJanelaOperacoes janela(nullptr, rede.equips);
-        Operacoes ler{LER};
-        OperacoesThread thread(&janela, janela, ler, rede.equips, rede);
-        QObject::connect(janela.btOk(), &QPushButton::clicked, &janela,
-                         [&] { totalNs = relogio.nsecsElapsed(); });
-        QTimer ok5;
-        QObject::connect(&ok5, &QTimer::timeout, &janela, [&] {
-            if (janela.btOk()->isEnabled()) janela.btOk()->click();
-        });
-        ok5.start(1);
-        janela.show();
-        relogio.start();
-        thread.start();
-        janela.exec();
-        thread.wait();
-        pluginNs = thread.TempoPluginNs();
-        ok = thread.Sucesso();
+    // Runs of one read each; the median, since a shared machine adds pauses to some of them.
+    const int corridas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    std::vector<double> custos;
+    long long lidos = 0;
+    for (int corrida = 0; corrida < corridas; ++corrida) {
+        QElapsedTimer relogio;
+        int64_t totalNs = 0;
+        int64_t pluginNs = 0;
+        std::vector<bool> ok;
+        {
+            TJanelaOperacoes janela(nullptr, rede.equips);
+            Operacoes ler{LER};
+            OperacoesThread thread(&janela, janela, ler, rede.equips, rede);
+            QObject::connect(janela.btOk(), &QPushButton::clicked, &janela,
+                             [&] { totalNs = relogio.nsecsElapsed(); });
+            QTimer ok5;
+            QObject::connect(&ok5, &QTimer::timeout, &janela, [&] {
+                if (janela.btOk()->isEnabled()) janela.btOk()->click();
+            });
+            ok5.start(1);
+            janela.show();
+            relogio.start();
+            thread.start();
+            janela.exec();
+            thread.wait();
+            pluginNs = thread.TempoPluginNs();
+            ok = thread.Sucesso();
+        }
+        lidos = static_cast<long long>(std::count(ok.begin(), ok.end(), true));
+        const double total = double(totalNs) / 1e6;
+        const double plugin = double(pluginNs) / 1e6;
+        custos.push_back(100.0 * (total - plugin) / plugin);
+        std::printf("%d equipamentos x %d bytes, latencia 2 ms: %lld lidos; total %.1f ms, plug-in %.1f ms, "
+                    "runner %.1f ms = %.1f%% do tempo do plug-in\n",
+                    Equipamentos, Bloco, lidos, total, plugin, total - plugin, custos.back());
+        if (lidos != Equipamentos) break;
     }
     rede.comm->disconnect();
-    const auto lidos = std::count(ok.begin(), ok.end(), true);
-    const double total = double(totalNs) / 1e6;
-    const double plugin = double(pluginNs) / 1e6;
-    std::printf("%d equipamentos x %d bytes, latencia 2 ms: %lld lidos\n", Equipamentos, Bloco,
-                static_cast<long long>(lidos));
-    std::printf("total %.1f ms, plug-in %.1f ms, runner %.1f ms = %.1f%% do tempo do plug-in\n", total,
-                plugin, total - plugin, 100.0 * (total - plugin) / plugin);
+    std::sort(custos.begin(), custos.end());
+    std::printf("runner: mediana %.1f%% do tempo do plug-in em %zu corridas (mínimo %.1f%%, máximo %.1f%%; "
+                "alvo <= 2%%)\n",
+                custos[custos.size() / 2], custos.size(), custos.front(), custos.back());
     return lidos == Equipamentos ? 0 : 1;
 }

@@ -154,7 +154,9 @@ bool OperacoesThread::processar(int linha)
     // Only a transfer makes the device's data equal to the project's; a write of converted
     // data leaves the project's device as unwritten as it was.
     const bool limpar = m_operacoes.TransfereDados() && !escritaConvertida;
-    naPrincipal([&] {
+    // Posted in order without waiting: the device stays alive and in place while the dialog is
+    // up, and the run's blocking end lets every step reach the view before it closes.
+    semEsperar([this, e, limpar, linha] {
         if (limpar) e->modified = false;
         m_view.SetStatus(MsgConcluido, linha, OperacoesView::Cor::Verde);
         m_view.SetProgress(linha, 100);
