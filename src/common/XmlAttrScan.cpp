@@ -5,14 +5,30 @@
 namespace XmlAttrScan
 {
 
-qsizetype firstCrowded(const QByteArray &bytes, int maxAttributes)
+namespace
+{
+// At a '<': just past the comment, CDATA section, processing instruction, declaration or end tag
+// that starts there, or `at` itself when it is a start tag.
+qsizetype pastOtherMarkup(const QByteArray &bytes, qsizetype at)
 {
     const char *const data = bytes.constData();
     const qsizetype n = bytes.size();
     auto skipTo = [&](qsizetype from, const char *end) {
-        const qsizetype at = bytes.indexOf(end, from);
-        return at < 0 ? n : at + qsizetype(qstrlen(end));
+        const qsizetype found = bytes.indexOf(end, from);
+        return found < 0 ? n : found + qsizetype(qstrlen(end));
     };
+    if (at + 4 <= n && memcmp(data + at, "<!--", 4) == 0) return skipTo(at + 4, "-->");
+    if (at + 9 <= n && memcmp(data + at, "<![CDATA[", 9) == 0) return skipTo(at + 9, "]]>");
+    if (at + 1 < n && data[at + 1] == '?') return skipTo(at + 2, "?>");
+    if (at + 1 < n && (data[at + 1] == '!' || data[at + 1] == '/')) return skipTo(at + 2, ">");
+    return at;
+}
+} // namespace
+
+qsizetype firstCrowded(const QByteArray &bytes, int maxAttributes)
+{
+    const char *const data = bytes.constData();
+    const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
         if (data[i] != '<') {
@@ -20,20 +36,8 @@ qsizetype firstCrowded(const QByteArray &bytes, int maxAttributes)
             continue;
         }
         const qsizetype start = i;
-        if (i + 4 <= n && memcmp(data + i, "<!--", 4) == 0) {
-            i = skipTo(i + 4, "-->");
-            continue;
-        }
-        if (i + 9 <= n && memcmp(data + i, "<![CDATA[", 9) == 0) {
-            i = skipTo(i + 9, "]]>");
-            continue;
-        }
-        if (i + 1 < n && data[i + 1] == '?') {
-            i = skipTo(i + 2, "?>");
-            continue;
-        }
-        if (i + 1 < n && (data[i + 1] == '!' || data[i + 1] == '/')) {
-            i = skipTo(i + 2, ">");
+        if (const qsizetype past = pastOtherMarkup(bytes, i); past != i) {
+            i = past;
             continue;
         }
         // A start tag: every '=' outside a quoted value starts one more attribute.
@@ -78,10 +82,6 @@ HexExtraction extractHex(const QByteArray &bytes, QByteArrayView attribute)
     HexExtraction out;
     const char *const data = bytes.constData();
     const qsizetype n = bytes.size();
-    auto skipTo = [&](qsizetype from, const char *end) {
-        const qsizetype at = bytes.indexOf(end, from);
-        return at < 0 ? n : at + qsizetype(qstrlen(end));
-    };
     // Where a name ends: markup, a quote or white space.
     auto nameChar = [](char c) {
         return !isSpace(c) && c != '=' && c != '>' && c != '/' && c != '<' && c != '"' && c != '\'';
@@ -93,22 +93,8 @@ HexExtraction extractHex(const QByteArray &bytes, QByteArrayView attribute)
         const void *lt = memchr(data + i, '<', size_t(n - i));
         if (!lt) break;
         i = static_cast<const char *>(lt) - data;
-        // Comments, CDATA, processing instructions, declarations and end tags as firstCrowded
-        // passes over them.
-        if (i + 4 <= n && memcmp(data + i, "<!--", 4) == 0) {
-            i = skipTo(i + 4, "-->");
-            continue;
-        }
-        if (i + 9 <= n && memcmp(data + i, "<![CDATA[", 9) == 0) {
-            i = skipTo(i + 9, "]]>");
-            continue;
-        }
-        if (i + 1 < n && data[i + 1] == '?') {
-            i = skipTo(i + 2, "?>");
-            continue;
-        }
-        if (i + 1 < n && (data[i + 1] == '!' || data[i + 1] == '/')) {
-            i = skipTo(i + 2, ">");
+        if (const qsizetype past = pastOtherMarkup(bytes, i); past != i) {
+            i = past;
             continue;
         }
         ++tag;

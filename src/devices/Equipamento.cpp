@@ -373,26 +373,28 @@ QString Equipamento::GetDataText()
     return buf ? buf->ToHex() : QString();
 }
 
-bool Equipamento::SetDataText(const QString &text, QString *rejected)
+namespace
+{
+template <class Text> bool decodificarHex(Equipamento &equip, const Text &text, QString *rejected)
 {
     VxBuffer buf;
     if (!buf.FromHexStrict(text)) {
-        LoadDefaults();
-        if (rejected) *rejected = MsgTextoHexadecimal;
+        equip.LoadDefaults();
+        if (rejected) *rejected = Equipamento::MsgTextoHexadecimal;
         return false;
     }
-    return DecodeData(buf, rejected);
+    return equip.DecodeData(buf, rejected);
+}
+} // namespace
+
+bool Equipamento::SetDataText(const QString &text, QString *rejected)
+{
+    return decodificarHex(*this, text, rejected);
 }
 
 bool Equipamento::SetDataHex(QByteArrayView text, QString *rejected)
 {
-    VxBuffer buf;
-    if (!buf.FromHexStrict(text)) {
-        LoadDefaults();
-        if (rejected) *rejected = MsgTextoHexadecimal;
-        return false;
-    }
-    return DecodeData(buf, rejected);
+    return decodificarHex(*this, text, rejected);
 }
 
 bool Equipamento::CopyData(Equipamento &source, Equipamento &target)
