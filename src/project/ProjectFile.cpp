@@ -497,8 +497,6 @@ std::unique_ptr<Projeto> load(const QString &path, const InterfaceFactory &facto
                 carregarProjeto(bytes, path, factory, *projeto);
         } catch (const ProjectLoadError &) {
             throw;
-        } catch (const Desencontro &) {
-            throw;
         } catch (const std::exception &) {
             // Whatever else goes wrong is still a failed load, never a half-built project.
             falha(Guard::currentExceptionText());

@@ -14,3 +14,18 @@ inline bool tituloCabe(const QDialog *dialog)
     qInfo("%s: %d pixels wide, title %d", qPrintable(dialog->objectName()), dialog->width(), texto);
     return dialog->width() >= texto + 120;
 }
+
+// Opens a dialog with `abrir` (it returns once the dialog is closed) and tells whether the one
+// named `nome` had room for its title; `quandoMostrar` is the test's hook that answers a dialog
+// as it appears.
+template <class QuandoMostrar, class Abrir>
+bool tituloCabeAoAbrir(QuandoMostrar quandoMostrar, const QString &nome, Abrir abrir)
+{
+    bool cabe = false;
+    quandoMostrar(nome, [&cabe](QDialog *dialog) {
+        cabe = tituloCabe(dialog);
+        dialog->reject();
+    });
+    abrir();
+    return cabe;
+}

@@ -132,22 +132,12 @@ private Q_SLOTS:
     // Each dialog is wide enough for the window manager to show its whole title.
     void titlesFit()
     {
-        bool cabe = false;
-        whenShown(QStringLiteral("ModbusConfig"), [&cabe](QDialog *dialog) {
-            cabe = tituloCabe(dialog);
-            dialog->reject();
-        });
         ConfigRecord configs;
-        QVERIFY(!abi.showConfigDialog(&mainWindow, &configs.record));
-        QVERIFY(cabe);
-        cabe = false;
-        whenShown(QStringLiteral("ModbusEndereco"), [&cabe](QDialog *dialog) {
-            cabe = tituloCabe(dialog);
-            dialog->reject();
-        });
+        QVERIFY(tituloCabeAoAbrir(whenShown, QStringLiteral("ModbusConfig"),
+                                  [&] { QVERIFY(!abi.showConfigDialog(&mainWindow, &configs.record)); }));
         int32_t address = 0;
-        QVERIFY(!abi.showAddressDialog(&mainWindow, &address));
-        QVERIFY(cabe);
+        QVERIFY(tituloCabeAoAbrir(whenShown, QStringLiteral("ModbusEndereco"),
+                                  [&] { QVERIFY(!abi.showAddressDialog(&mainWindow, &address)); }));
     }
 };
 
